@@ -1,0 +1,7 @@
+#include "aliases/alias_check.h"
+
+namespace vorna {
+
+void aliasListCheck() {}
+
+}  // namespace vorna

@@ -1,0 +1,7 @@
+#include "boards/board_cross_check.h"
+
+namespace vorna {
+
+void messageBoardCrossCheck(const ControlScanResults&) {}
+
+}  // namespace vorna

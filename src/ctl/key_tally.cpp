@@ -1,0 +1,7 @@
+#include "ctl/key_tally.h"
+
+namespace vorna {
+
+void requiredKeyTally(const KeyCounts&) {}
+
+}  // namespace vorna

@@ -1,0 +1,10 @@
+// The verdict on missing and repeated required keys.
+#pragma once
+
+#include "ctl/control_scan.h"
+
+namespace vorna {
+
+void requiredKeyTally(const KeyCounts& keyCounts);
+
+}  // namespace vorna

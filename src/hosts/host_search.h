@@ -1,0 +1,10 @@
+// The search for UUCP execute files and the report on their hosts.
+#pragma once
+
+#include <string_view>
+
+namespace vorna {
+
+void hostSearch(std::string_view hostName, std::string_view uucpInDirectory);
+
+}  // namespace vorna

@@ -1,0 +1,62 @@
+#include "platform/command.h"
+
+#include <string>
+
+#include "platform/drive_lister.h"
+#include "platform/host_paths.h"
+#include "platform/os.h"
+
+namespace vorna {
+namespace {
+
+// "dir [D:]\*.x /s>FILE": the drive (0 for the current one) and the file.
+struct ListingCommand {
+  char drive = 0;
+  std::string_view file;
+};
+
+std::optional<ListingCommand> parseListingCommand(std::string_view line) {
+  constexpr std::string_view kVerb = "dir ";
+  constexpr std::string_view kPattern = "\\*.x /s>";
+  if (line.substr(0, kVerb.size()) != kVerb) return std::nullopt;
+  line.remove_prefix(kVerb.size());
+  ListingCommand command;
+  if (line.size() >= 2 && line[1] == ':') {
+    command.drive = line[0];
+    line.remove_prefix(2);
+  }
+  if (line.substr(0, kPattern.size()) != kPattern) return std::nullopt;
+  command.file = line.substr(kPattern.size());
+  return command;
+}
+
+char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// The file a redirection writes: an existing one of that name in any letter
+// case, else a new one with the name as written.
+std::string redirectionTarget(std::string_view name) {
+  if (auto existing = hostFileFor(name)) return *existing;
+  return std::string(name);
+}
+
+}  // namespace
+
+void runCommand(std::string_view commandLine) {
+  auto command = parseListingCommand(commandLine);
+  if (!command) return;
+  char drive = command->drive ? upperLetter(command->drive) : driveTable().currentDrive;
+  std::string target = redirectionTarget(command->file);
+  if (drive < 'A' || drive > 'Z') {
+    // An invalid drive: the redirection still leaves an empty file.
+    os::OutputFile empty;
+    empty.create(target);
+    return;
+  }
+  listDrive(drive, target);
+}
+
+void deleteFile(std::string_view dosName) {
+  if (auto hostPath = hostFileFor(dosName)) os::removeFile(*hostPath);
+}
+
+}  // namespace vorna

@@ -1,0 +1,16 @@
+// The few command-interpreter services the checker uses.
+#pragma once
+
+#include <string_view>
+
+namespace vorna {
+
+// Runs one command line. The only command known is the drive listing
+// "dir [D:]\*.x /s>FILE", which the program's own lister carries out;
+// anything else does nothing, as a missing interpreter would.
+void runCommand(std::string_view commandLine);
+
+// Deletes a file in the current directory; a failure is silent.
+void deleteFile(std::string_view dosName);
+
+}  // namespace vorna

@@ -1,0 +1,86 @@
+#include "platform/host_paths.h"
+
+#include "platform/directory_search.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_name.h"
+#include "platform/os.h"
+
+namespace vorna {
+namespace {
+
+DriveTable buildDriveTable() {
+  std::array<std::string, 26> mapped;
+  for (std::size_t i = 0; i < 26; ++i) {
+    char name[] = "VORNACHK_DRIVE_A";
+    name[sizeof name - 2] = char('A' + i);
+    auto value = os::environment(name);
+    if (value && !value->empty()) mapped[i] = os::canonicalPath(*value);
+  }
+  return makeDriveTable(mapped, os::workingDirectory());
+}
+
+// The directory named `name` inside `parent`: the exact name when that is a
+// directory, else the first directory in byte order equal to it but for case.
+std::optional<std::string> findDirectory(const std::string& parent, const std::string& name) {
+  os::Directory dir;
+  if (!dir.open(parent)) return std::nullopt;
+  auto exact = dir.statChild(name);
+  std::string best;
+  bool found = false;
+  if (exact && exact->isDirectory) {
+    best = name;
+    found = true;
+  } else {
+    os::DirEntry entry;
+    while (dir.readEntry(entry)) {
+      if (!sameNameIgnoringCase(entry.name, name)) continue;
+      if (found && entry.name >= std::string_view(best)) continue;
+      bool isDirectory = entry.type == os::EntryType::directory;
+      if (entry.type == os::EntryType::unknown) {
+        auto st = dir.statChild(entry.name);
+        isDirectory = st && st->isDirectory;
+      }
+      if (!isDirectory) continue;
+      best = std::string(entry.name);
+      found = true;
+    }
+  }
+  if (!found) return std::nullopt;
+  std::string path = parent;
+  if (path.back() != '/') path += '/';
+  return path + best;
+}
+
+}  // namespace
+
+const DriveTable& driveTable() {
+  static const DriveTable table = buildDriveTable();
+  return table;
+}
+
+std::optional<HostLocation> locate(std::string_view dosPath) {
+  const DriveTable& table = driveTable();
+  auto resolved = resolveDosPath(table, dosPath);
+  if (!resolved) return std::nullopt;
+  std::string directory = table.roots[std::size_t(resolved->drive - 'A')];
+  for (const std::string& component : resolved->directories) {
+    auto next = findDirectory(directory, component);
+    if (!next) return std::nullopt;
+    directory = std::move(*next);
+  }
+  return HostLocation{std::move(directory), std::move(resolved->last)};
+}
+
+std::optional<std::string> hostFileFor(std::string_view dosPath) {
+  auto where = locate(dosPath);
+  if (!where || hasWildcards(where->last)) return std::nullopt;
+  // Opening a file does not care for its hidden or system bits.
+  DirectorySearch search;
+  auto hit = search.first(*where, kAttrHidden | kAttrSystem);
+  if (!hit) return std::nullopt;
+  std::string path = where->directory;
+  if (path.back() != '/') path += '/';
+  return path + hit->name;
+}
+
+}  // namespace vorna

@@ -1,0 +1,150 @@
+// The thin layer of system calls beneath the DOS semantics. Nothing outside
+// src/platform includes this file; nothing above it calls the system directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorna::os {
+
+// ---- Directories ---------------------------------------------------------
+
+enum class EntryType { unknown, regular, directory, other };
+
+struct DirEntry {
+  std::string_view name;  // valid until the next readEntry
+  EntryType type = EntryType::unknown;  // unknown: ask statChild
+};
+
+// What stat (following symbolic links) tells about an entry.
+struct EntryStat {
+  bool isRegular = false;
+  bool isDirectory = false;
+  bool ownerMayWrite = true;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // seconds since the epoch
+  std::uint64_t device = 0;
+};
+
+// An open directory, read entry by entry; "." and ".." are never given.
+class Directory {
+ public:
+  Directory() = default;
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  ~Directory();
+
+  bool open(const std::string& hostPath);
+  // Opens a subdirectory by its exact name without following a symbolic link.
+  bool openChild(const Directory& parent, std::string_view name);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& hostPath() const { return path_; }
+
+  bool readEntry(DirEntry& entry);
+  std::optional<EntryStat> stat() const;
+  std::optional<EntryStat> statChild(std::string_view name) const;
+  // The user.DOSATTRIB value of the directory itself or of one entry.
+  std::optional<std::string> dosAttrib() const;
+  std::optional<std::string> childDosAttrib(std::string_view name) const;
+  // The FAT driver's attribute bits, only on a FAT mount.
+  std::optional<std::uint8_t> childFatBits(std::string_view name) const;
+  bool onFatVolume() const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  char* buffer_ = nullptr;
+  long filled_ = 0;
+  long offset_ = 0;
+  mutable int fat_ = -1;  // -1 unknown, 0 no, 1 yes
+};
+
+// ---- Files ---------------------------------------------------------------
+
+// A regular file opened for reading; never blocks, never a device or FIFO.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() { close(); }
+
+  bool open(const std::string& hostPath);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  // Bytes read, 0 at the end, -1 on an error.
+  long read(char* buffer, std::size_t size);
+  bool seek(std::uint64_t position);
+  std::uint64_t size() const { return size_; }
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// A regular file created or emptied for writing. Refuses a symbolic link,
+// anything but a regular file, and a file whose read-only bit is set.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() { close(); }
+
+  bool create(const std::string& hostPath);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  // Writes both pieces with one system call; false when not all was written.
+  bool write(std::string_view first, std::string_view second = {});
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes a regular, writable file; a symbolic link or a read-only file stays.
+bool removeFile(const std::string& hostPath);
+
+// ---- Process -------------------------------------------------------------
+
+// Makes sure descriptors 0, 1 and 2 are open, so no file takes their place.
+void guardStandardDescriptors();
+std::optional<std::string> environment(const char* name);
+std::string workingDirectory();
+// The path with symbolic links and "." or ".." resolved, or the path as given.
+std::string canonicalPath(const std::string& path);
+[[noreturn]] void exitProcess(int code);
+std::uint64_t monotonicMicroseconds();
+
+// ---- Console and keyboard ------------------------------------------------
+
+bool standardOutputIsTerminal();
+bool standardInputIsTerminal();
+// Writes all of it to standard output, unbuffered; errors are ignored.
+void writeStandardOutput(std::string_view bytes);
+// The locale's character set is UTF-8.
+bool localeIsUtf8();
+
+// Non-canonical input without echo, signal keys kept, nothing flushed.
+void enterKeyMode();
+// Puts the terminal back as it was; safe to call more than once.
+void leaveKeyMode();
+// Throws away keys typed but not yet read.
+void discardTypedKeys();
+// Reads what is waiting on standard input without waiting: bytes read, 0 when
+// nothing is waiting or the input has ended.
+std::size_t readWaitingKeys(char* buffer, std::size_t size);
+
+// ---- Signals -------------------------------------------------------------
+
+// SIGINT sets the break flag; SIGTERM and SIGHUP restore the terminal, remove
+// the file named by setRemoveOnSignal and end the process; SIGPIPE is ignored.
+void installSignalHandlers();
+bool breakRequested();
+// A host path removed if a terminating signal arrives (empty: none).
+void setRemoveOnSignal(const std::string& hostPath);
+
+}  // namespace vorna::os

@@ -1,0 +1,447 @@
+// POSIX system calls, and nothing else: every decision about what they mean
+// for DOS is made above this file.
+#include "platform/os.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/xattr.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__linux__)
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#endif
+
+#include "platform/dos_attributes.h"
+
+namespace vorna::os {
+namespace {
+
+constexpr char kDosAttribName[] = "user.DOSATTRIB";
+constexpr std::size_t kDosAttribMax = 256;
+constexpr long kDirBufferSize = 32768;
+#if defined(__linux__)
+constexpr long kMsdosMagic = 0x4d44;
+#endif
+
+EntryStat statFacts(const struct stat& st) {
+  EntryStat facts;
+  facts.isRegular = S_ISREG(st.st_mode);
+  facts.isDirectory = S_ISDIR(st.st_mode);
+  facts.ownerMayWrite = (st.st_mode & S_IWUSR) != 0;
+  facts.size = std::uint64_t(st.st_size);
+  facts.modified = st.st_mtime;
+  facts.device = std::uint64_t(st.st_dev);
+  return facts;
+}
+
+std::optional<std::string> attribValue(long length, const char* buffer) {
+  if (length < 0) return std::nullopt;
+  return std::string(buffer, std::size_t(length));
+}
+
+// Open flags for reading that never block and never follow into a terminal.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
+// ---- Directories ---------------------------------------------------------
+
+Directory::~Directory() { close(); }
+
+bool Directory::open(const std::string& hostPath) {
+  close();
+  fd_ = ::open(hostPath.c_str(), kReadFlags | O_DIRECTORY);
+  if (fd_ < 0) return false;
+  path_ = hostPath;
+  return true;
+}
+
+bool Directory::openChild(const Directory& parent, std::string_view name) {
+  close();
+  std::string child(name);
+  fd_ = ::openat(parent.fd_, child.c_str(), kReadFlags | O_DIRECTORY | O_NOFOLLOW);
+  if (fd_ < 0) return false;
+  path_ = parent.path_;
+  if (path_.back() != '/') path_ += '/';
+  path_ += child;
+  return true;
+}
+
+void Directory::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  delete[] buffer_;
+  buffer_ = nullptr;
+  filled_ = offset_ = 0;
+  fat_ = -1;
+}
+
+bool Directory::readEntry(DirEntry& entry) {
+  if (fd_ < 0) return false;
+  if (!buffer_) buffer_ = new char[kDirBufferSize];
+  for (;;) {
+    if (offset_ >= filled_) {
+#if defined(__linux__)
+      filled_ = ::syscall(SYS_getdents64, fd_, buffer_, kDirBufferSize);
+#else
+      filled_ = -1;
+#endif
+      offset_ = 0;
+      if (filled_ <= 0) return false;
+    }
+    struct Dirent64 {
+      std::uint64_t ino;
+      std::int64_t off;
+      unsigned short reclen;
+      unsigned char type;
+      char name[1];
+    };
+    auto* d = reinterpret_cast<Dirent64*>(buffer_ + offset_);
+    offset_ += d->reclen;
+    const char* name = buffer_ + (offset_ - d->reclen) + offsetof(Dirent64, name);
+    std::size_t length = std::strlen(name);
+    if ((length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.'))
+      continue;
+    entry.name = std::string_view(name, length);
+    switch (d->type) {
+      case DT_REG: entry.type = EntryType::regular; break;
+      case DT_DIR: entry.type = EntryType::directory; break;
+      case DT_LNK: case DT_UNKNOWN: entry.type = EntryType::unknown; break;
+      default: entry.type = EntryType::other; break;
+    }
+    return true;
+  }
+}
+
+std::optional<EntryStat> Directory::stat() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return statFacts(st);
+}
+
+std::optional<EntryStat> Directory::statChild(std::string_view name) const {
+  struct stat st;
+  std::string child(name);
+  if (fd_ < 0 || ::fstatat(fd_, child.c_str(), &st, 0) != 0) return std::nullopt;
+  return statFacts(st);
+}
+
+std::optional<std::string> Directory::dosAttrib() const {
+  char buffer[kDosAttribMax];
+  if (fd_ < 0) return std::nullopt;
+  return attribValue(::fgetxattr(fd_, kDosAttribName, buffer, sizeof buffer), buffer);
+}
+
+std::optional<std::string> Directory::childDosAttrib(std::string_view name) const {
+  char buffer[kDosAttribMax];
+  std::string child = path_;
+  if (child.back() != '/') child += '/';
+  child += name;
+  return attribValue(::getxattr(child.c_str(), kDosAttribName, buffer, sizeof buffer),
+                     buffer);
+}
+
+bool Directory::onFatVolume() const {
+#if defined(__linux__)
+  if (fat_ < 0) {
+    struct statfs fs;
+    fat_ = (fd_ >= 0 && ::fstatfs(fd_, &fs) == 0 && long(fs.f_type) == kMsdosMagic) ? 1 : 0;
+  }
+  return fat_ == 1;
+#else
+  return false;
+#endif
+}
+
+std::optional<std::uint8_t> Directory::childFatBits(std::string_view name) const {
+#if defined(__linux__)
+  if (!onFatVolume()) return std::nullopt;
+  std::string child(name);
+  int fd = ::openat(fd_, child.c_str(), kReadFlags);
+  if (fd < 0) return std::nullopt;
+  std::uint32_t bits = 0;
+  int rc = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &bits);
+  ::close(fd);
+  if (rc != 0) return std::nullopt;
+  return std::uint8_t(bits);
+#else
+  (void)name;
+  return std::nullopt;
+#endif
+}
+
+// ---- Files ---------------------------------------------------------------
+
+bool InputFile::open(const std::string& hostPath) {
+  close();
+  int fd = ::open(hostPath.c_str(), kReadFlags);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = std::uint64_t(st.st_size);
+  return true;
+}
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
+long InputFile::read(char* buffer, std::size_t size) {
+  if (fd_ < 0) return -1;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0 || errno != EINTR) return long(n);
+  }
+}
+
+bool InputFile::seek(std::uint64_t position) {
+  return fd_ >= 0 && ::lseek(fd_, off_t(position), SEEK_SET) == off_t(position);
+}
+
+bool OutputFile::create(const std::string& hostPath) {
+  close();
+  // Never through a symbolic link, never into a device or FIFO, never
+  // blocking on one, and never emptying a file before it is known to be fit.
+  int fd = ::open(hostPath.c_str(),
+                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  bool fit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR);
+  if (fit) {
+    char buffer[kDosAttribMax];
+    long length = ::fgetxattr(fd, kDosAttribName, buffer, sizeof buffer);
+    auto bits = length >= 0 ? bitsFromDosAttrib(std::string_view(buffer, std::size_t(length)))
+                            : std::nullopt;
+    if (bits && (*bits & kAttrReadOnly)) fit = false;
+  }
+  if (!fit || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void OutputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool OutputFile::write(std::string_view first, std::string_view second) {
+  if (fd_ < 0) return false;
+  struct iovec parts[2] = {
+      {const_cast<char*>(first.data()), first.size()},
+      {const_cast<char*>(second.data()), second.size()},
+  };
+  int count = second.empty() ? 1 : 2;
+  std::size_t total = first.size() + second.size();
+  ssize_t n;
+  do n = ::writev(fd_, parts, count);
+  while (n < 0 && errno == EINTR);
+  if (n == ssize_t(total)) return true;
+  if (n < 0) return false;
+  // A short write: finish it piece by piece.
+  std::size_t done = std::size_t(n);
+  for (std::string_view piece : {first, second}) {
+    if (done >= piece.size()) {
+      done -= piece.size();
+      continue;
+    }
+    piece.remove_prefix(done);
+    done = 0;
+    while (!piece.empty()) {
+      ssize_t m = ::write(fd_, piece.data(), piece.size());
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) return false;
+      piece.remove_prefix(std::size_t(m));
+    }
+  }
+  return true;
+}
+
+bool removeFile(const std::string& hostPath) {
+  struct stat st;
+  if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
+    return false;
+  char buffer[kDosAttribMax];
+  long length = ::lgetxattr(hostPath.c_str(), kDosAttribName, buffer, sizeof buffer);
+  auto bits = length >= 0 ? bitsFromDosAttrib(std::string_view(buffer, std::size_t(length)))
+                          : std::nullopt;
+  if (bits && (*bits & kAttrReadOnly)) return false;
+  return ::unlink(hostPath.c_str()) == 0;
+}
+
+// ---- Process -------------------------------------------------------------
+
+void guardStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::string workingDirectory() {
+  char buffer[PATH_MAX];
+  if (!::getcwd(buffer, sizeof buffer)) return "/";
+  return buffer;
+}
+
+std::string canonicalPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (!::realpath(path.c_str(), buffer)) return path;
+  return buffer;
+}
+
+void exitProcess(int code) { std::exit(code); }
+
+std::uint64_t monotonicMicroseconds() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::uint64_t(ts.tv_sec) * 1000000u + std::uint64_t(ts.tv_nsec) / 1000u;
+}
+
+// ---- Console and keyboard ------------------------------------------------
+
+namespace {
+
+struct termios savedTerminal;
+volatile sig_atomic_t terminalSaved = 0;
+
+}  // namespace
+
+bool standardOutputIsTerminal() { return ::isatty(1) == 1; }
+bool standardInputIsTerminal() { return ::isatty(0) == 1; }
+
+void writeStandardOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(1, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(std::size_t(n));
+  }
+}
+
+bool localeIsUtf8() {
+  if (!std::setlocale(LC_CTYPE, "")) return false;
+  const char* codeset = ::nl_langinfo(CODESET);
+  bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  std::setlocale(LC_CTYPE, "C");
+  return utf8;
+}
+
+void enterKeyMode() {
+  if (terminalSaved || ::tcgetattr(0, &savedTerminal) != 0) return;
+  struct termios keys = savedTerminal;
+  keys.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  keys.c_lflag |= ISIG;
+  keys.c_cc[VMIN] = 0;
+  keys.c_cc[VTIME] = 0;
+  terminalSaved = 1;
+  ::tcsetattr(0, TCSANOW, &keys);
+}
+
+void leaveKeyMode() {
+  if (!terminalSaved) return;
+  ::tcsetattr(0, TCSANOW, &savedTerminal);
+  terminalSaved = 0;
+}
+
+void discardTypedKeys() {
+  if (::isatty(0) == 1) ::tcflush(0, TCIFLUSH);
+}
+
+std::size_t readWaitingKeys(char* buffer, std::size_t size) {
+  struct pollfd waiting = {0, POLLIN, 0};
+  int ready;
+  do ready = ::poll(&waiting, 1, 0);
+  while (ready < 0 && errno == EINTR);
+  if (ready <= 0 || !(waiting.revents & POLLIN)) return 0;
+  ssize_t n = ::read(0, buffer, size);
+  return n > 0 ? std::size_t(n) : 0;
+}
+
+// ---- Signals -------------------------------------------------------------
+
+namespace {
+
+volatile sig_atomic_t breakFlag = 0;
+char removeOnSignal[PATH_MAX] = {0};
+
+void onBreak(int) { breakFlag = 1; }
+
+// Everything here is async-signal-safe: put the terminal back, remove a
+// half-written listing, then die of the same signal.
+void onTerminate(int signal) {
+  if (terminalSaved) ::tcsetattr(0, TCSANOW, &savedTerminal);
+  if (removeOnSignal[0]) ::unlink(removeOnSignal);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  handle(SIGINT, onBreak);
+  handle(SIGTERM, onTerminate);
+  handle(SIGHUP, onTerminate);
+  handle(SIGQUIT, onTerminate);
+  handle(SIGPIPE, SIG_IGN);
+}
+
+bool breakRequested() { return breakFlag != 0; }
+
+void setRemoveOnSignal(const std::string& hostPath) {
+  // Blocking the terminating signals keeps the handler from seeing half a name.
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGHUP);
+  sigaddset(&block, SIGQUIT);
+  ::sigprocmask(SIG_BLOCK, &block, &old);
+  std::size_t n = hostPath.size() < sizeof removeOnSignal - 1 ? hostPath.size() : 0;
+  std::memcpy(removeOnSignal, hostPath.data(), n);
+  removeOnSignal[n] = '\0';
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace vorna::os

@@ -1,0 +1,132 @@
+#include "support/checker_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace vorna::test {
+namespace {
+
+extern "C" char** environ;
+
+std::vector<std::string> childEnvironment(const TempTree& tree, const RunOptions& options) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    if (entry.substr(0, 15) == "VORNACHK_DRIVE_") continue;
+    env.emplace_back(entry);
+  }
+  if (options.mapDriveC) env.push_back("VORNACHK_DRIVE_C=" + tree.root());
+  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+  return env;
+}
+
+std::string joinLines(const std::vector<std::string>& lines, std::string_view end) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += end;
+  }
+  return text;
+}
+
+}  // namespace
+
+CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
+  int input[2], output[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> env = childEnvironment(tree, options);
+  std::string cwd = tree.path(options.cwd);
+  std::vector<std::string> args = {VORNACHK_BINARY};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    ::dup2(input[0], 0);
+    ::dup2(output[1], 1);
+    ::close(input[0]);
+    ::close(input[1]);
+    ::close(output[0]);
+    ::close(output[1]);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  std::string_view keys = options.keys;
+  while (!keys.empty()) {
+    ssize_t n = ::write(input[1], keys.data(), keys.size());
+    if (n <= 0) break;
+    keys.remove_prefix(std::size_t(n));
+  }
+  ::close(input[1]);
+
+  CheckerRun run;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(output[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.console.append(buffer, std::size_t(n));
+  }
+  ::close(output[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
+  if (tree.exists(logPath)) run.log = tree.readFile(logPath);
+  return run;
+}
+
+std::string consoleText(std::initializer_list<std::string_view> lines) {
+  return consoleText(std::vector<std::string>(lines.begin(), lines.end()));
+}
+std::string logText(std::initializer_list<std::string_view> lines) {
+  return logText(std::vector<std::string>(lines.begin(), lines.end()));
+}
+std::string consoleText(const std::vector<std::string>& lines) { return joinLines(lines, "\n"); }
+std::string logText(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
+std::string dosText(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
+
+std::vector<std::string> goodControlLines() {
+  return {
+      "; VORNA control file",
+      "UUCICO: C:\\UUCP\\UUCICO.EXE",
+      "SCAN MINUTES: 30",
+      "HOST: gate",
+      "DOMAIN: example.org",
+      "ORGANIZATION: Example BBS",
+      "BOARD: GENERAL",
+      "UUCPIN: C:\\UUCP\\SPOOL",
+      "UUCPOUT: C:\\UUCP\\OUT",
+      "ENCLOSURE: C:\\VORNA\\ENCL",
+      "USERLOG: C:\\DAXL",
+      "LOGFILE: C:\\VORNA\\VORNA.LOG",
+      "MAIL LOG: ON",
+      "UUCPNAME: example",
+  };
+}
+
+void writeGoodSetup(const TempTree& tree) {
+  tree.writeFile("DAXL/VORNA.CTL", dosText(goodControlLines()));
+  tree.writeFile("DAXL/USERLOG.BBS", "users");
+  tree.writeFile("UUCP/SPOOL/X0001.X", "U news gate\nC rmail someone\n");
+  tree.makeDir("UUCP/OUT");
+  tree.makeDir("VORNA/ENCL");
+  tree.writeFile("VORNA/README.TXT", "the gateway's own directory");
+}
+
+}  // namespace vorna::test

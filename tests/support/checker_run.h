@@ -1,0 +1,49 @@
+// Runs the real vornachk binary in a temporary tree and captures what it said.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/tree.h"
+
+namespace vorna::test {
+
+struct RunOptions {
+  std::string cwd = "DAXL";              // relative to the tree root
+  std::vector<std::string> args;
+  std::string keys;                      // standard input; ends after these bytes
+  bool mapDriveC = true;                 // VORNACHK_DRIVE_C is the tree root
+  std::vector<std::pair<std::string, std::string>> env;
+};
+
+struct CheckerRun {
+  int exitCode = -1;
+  std::string console;              // standard output, byte for byte
+  std::optional<std::string> log;   // vornachk.log in the working directory
+};
+
+CheckerRun runChecker(const TempTree& tree, const RunOptions& options = {});
+
+// The bytes the console (LF) or the log (CR LF) holds for these lines.
+std::string consoleText(std::initializer_list<std::string_view> lines);
+std::string logText(std::initializer_list<std::string_view> lines);
+std::string consoleText(const std::vector<std::string>& lines);
+std::string logText(const std::vector<std::string>& lines);
+
+// The banner and the empty line that open every run.
+inline constexpr std::string_view kBanner = "* VornaCHK 0.3c *  VORNA parameter validation tool";
+
+// A complete, correct set-up on drive C: (the tree root), run in C:\DAXL:
+// every required key, the directories they name, USERLOG.BBS, and one X file
+// in C:\UUCP\SPOOL naming host "gate". No NEWS.LST and no ALIASIN.LST.
+void writeGoodSetup(const TempTree& tree);
+// The lines of the VORNA.CTL that writeGoodSetup writes, without line ends.
+std::vector<std::string> goodControlLines();
+// Joins lines with CR LF, as DOS editors write them.
+std::string dosText(const std::vector<std::string>& lines);
+
+}  // namespace vorna::test
