@@ -1,0 +1,31 @@
+// Reading CONFIG.CTL, the host's file of typed records, into a board table.
+//
+// Each record is a type byte, a length in two bytes (n = lo + 255 * hi) and
+// n data bytes. Version records (0xFF) give the format version, board records
+// (0x0A) the boards; the other types are passed over as the host writes them.
+#pragma once
+
+#include <functional>
+
+#include "boards/board_table.h"
+#include "boards/host_format_version.h"
+#include "platform/byte_file.h"
+
+namespace vorna {
+
+struct HostConfiguration {
+  BoardTable boards;
+  HostFormatVersion version;
+};
+
+// Called once after each record has been handled; not after the header read
+// that finds the end of the records.
+using AfterRecord = std::function<void()>;
+
+// Reads the records from the source's position on. Any bytes give a result:
+// memory stays fixed, there is at most one pass per byte of the source, and
+// no byte beyond its end is asked for. A source of 4 bytes or fewer holds no
+// record; board records beyond kMaxBoards are read past and not stored.
+HostConfiguration readHostConfiguration(ByteSource& source, const AfterRecord& afterRecord = {});
+
+}  // namespace vorna
