@@ -1,0 +1,52 @@
+// Taking one VORNA.CTL line apart: comment or not, its key, and the four forms
+// of its value that the key checks use. Pure byte-string work with no file or
+// console access, so that it can be tested and fuzzed on its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorna {
+
+// The sixteen keys the scan knows, in the order it compares them.
+enum class ControlKey {
+  none, uucico, scanMinutes, minutes, host, domain, organization, board,
+  topicBoard, uucpIn, uucpOut, enclosure, userLog, logFile, mailLog,
+  uucpName, ftpMail
+};
+
+// a-z, and the seven code-page-437 letters that have a capital there; every
+// other byte is its own capital.
+char upperCaseByte(char byte);
+
+// `text` upper-cased into `out`, which gets the same length; `out` is the
+// caller's buffer so that its room is reused from line to line.
+void upperCaseInto(std::string_view text, std::string& out);
+
+// Blanks are spaces only: tabs and other control bytes are never trimmed.
+std::string_view trimLeadingBlanks(std::string_view text);
+std::string_view trimBlanks(std::string_view text);
+
+// The key whose text is exactly `controlKey` (upper case, with its colon).
+ControlKey recognizeControlKey(std::string_view controlKey);
+
+// One line taken apart. The views point into the analysed line and into the
+// caller's upper-case buffer, and are valid while both stay unchanged.
+struct ControlLineParts {
+  bool keyed = false;              // not a comment, and holds a colon
+  ControlKey key = ControlKey::none;
+  std::string_view controlKey;     // upper case, up to the first colon, trimmed
+  std::string_view upperValue;     // upper case, trimmed at both ends
+  std::string_view plainValue;     // as written, trimmed at both ends
+  std::string_view pathValue;      // as written, leading blanks trimmed
+  std::string_view switchValue;    // upper case, leading blanks trimmed
+};
+
+// A line whose first byte is ";" is a comment, and a line without a colon
+// carries no key: both come back with `keyed` false and nothing else set.
+// Otherwise `controlKey` and `key` are set; the four value forms only for a
+// known key (for any other key they stay empty). `upperLine` receives the
+// upper-cased line, or only its key part when the key is unknown.
+ControlLineParts analyseControlLine(std::string_view controlLine, std::string& upperLine);
+
+}  // namespace vorna
