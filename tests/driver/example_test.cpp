@@ -1,0 +1,180 @@
+// The bundled example set-ups: each one runs to the transcript stored beside
+// it, leaves its tree as it was but for the log, and every CONFIG.CTL in them
+// is exactly what tools/make-config-ctl builds from the description next to it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/checker_run.h"
+
+namespace vorna::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This file is tests/driver/example_test.cpp in the source tree.
+fs::path sourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+fs::path examplesDir() { return sourceRoot() / "examples"; }
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Every regular file below `root`, by its path relative to `root`.
+std::map<std::string, std::string> filesBelow(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), root).generic_string()] = readBytes(entry.path());
+  return files;
+}
+
+// The good set-up, with the variant's files (if any) copied over it.
+void buildExample(const TempTree& tree, const std::string& name) {
+  for (const auto& [relative, bytes] : filesBelow(examplesDir() / "good"))
+    tree.writeFile(relative, bytes);
+  if (name != "good")
+    for (const auto& [relative, bytes] : filesBelow(examplesDir() / name))
+      tree.writeFile(relative, bytes);
+}
+
+// The examples are the stored transcripts examples/<name>.expected.
+std::vector<std::string> exampleNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(examplesDir()))
+    if (entry.path().extension() == ".expected") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string withCrLf(const std::string& consoleBytes) {
+  std::string text;
+  for (char c : consoleBytes) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+// Runs a program and gives its exit status (-1 when it did not exit).
+int runProgram(std::vector<std::string> args) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string generator() { return (sourceRoot() / "tools" / "make-config-ctl").string(); }
+
+// What the generator makes of `description`, or nothing when it fails.
+std::optional<std::string> generate(const std::string& description) {
+  TempTree work;
+  work.writeFile("BOARDS.TXT", description);
+  if (runProgram({generator(), work.path("BOARDS.TXT"), work.path("CONFIG.CTL")}) != 0)
+    return std::nullopt;
+  return work.readFile("CONFIG.CTL");
+}
+
+class Example : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Example, RunGivesItsStoredTranscript) {
+  const std::string& name = GetParam();
+  TempTree tree;
+  buildExample(tree, name);
+  std::map<std::string, std::string> before = filesBelow(tree.root());
+
+  CheckerRun run = runChecker(tree);
+
+  // The transcript is what tools/run-example prints: the console, then the
+  // exit code.
+  std::string transcript = run.console + "(exit code " + std::to_string(run.exitCode) + ")\n";
+  EXPECT_EQ(transcript, readBytes(examplesDir() / (name + ".expected")));
+  ASSERT_TRUE(run.log);
+  EXPECT_EQ(*run.log, withCrLf(run.console));
+  // A read-only checker: the log is the only trace it leaves.
+  std::map<std::string, std::string> after = filesBelow(tree.root());
+  after.erase("DAXL/vornachk.log");
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::ValuesIn(exampleNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string id = info.param;
+                           std::replace(id.begin(), id.end(), '-', '_');
+                           return id;
+                         });
+
+TEST(Examples, EveryVariantHasATranscriptAndTheGoodOneEndsWithDone) {
+  std::vector<std::string> names = exampleNames();
+  for (const auto& entry : fs::directory_iterator(examplesDir())) {
+    if (!entry.is_directory()) continue;
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+  }
+  for (const std::string& name : names)
+    EXPECT_TRUE(fs::is_directory(examplesDir() / name)) << name;
+  std::string good = readBytes(examplesDir() / "good.expected");
+  EXPECT_TRUE(good.ends_with("\nDone\n(exit code 0)\n")) << good;
+}
+
+TEST(Examples, EveryConfigCtlIsWhatItsDescriptionGenerates) {
+  int checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(examplesDir())) {
+    if (entry.path().filename() != "CONFIG.CTL") continue;
+    fs::path description = entry.path().parent_path() / "BOARDS.TXT";
+    ASSERT_TRUE(fs::is_regular_file(description)) << description;
+    EXPECT_EQ(generate(readBytes(description)), readBytes(entry.path())) << entry.path();
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
+TEST(ConfigGenerator, WritesVersionAndBoardRecords) {
+  std::string blanks11(11, ' ');
+  std::string board;
+  board += std::string("\x0A\x40\x00", 3);
+  board += "OFF TOPIC" + std::string(7, ' ');     // name, blank-padded to 16
+  board += std::string(4, '\0');                   // not read by the checker
+  board += std::string("\x04\x00", 2);             // A3 and A4 flag bytes
+  board += std::string(64 - 22, '\0');
+  std::string mail = std::string("\x0A\x40\x00", 3) + "Mail\xE9" + blanks11 +
+                     std::string(64 - 16, '\0');
+  std::string expected = std::string("\xFF\x02\x00\x03\x69", 5) + board + mail;
+  EXPECT_EQ(generate("# comment\r\n\nversion 3.105\r\nboard \"OFF TOPIC\" a3=4\n"
+                     "  board Mail\xE9 a4=00\n"),
+            expected);
+}
+
+TEST(ConfigGenerator, RefusesWhatItCannotEncode) {
+  for (const char* description : {
+           "board ABCDEFGHIJKLMNOPQ\n",  // 17 bytes
+           "board GENERAL a3=100\n",
+           "board GENERAL a5=01\n",
+           "version 1.256\n",
+           "boards GENERAL\n",
+       })
+    EXPECT_EQ(generate(description), std::nullopt) << description;
+}
+
+}  // namespace
+}  // namespace vorna::test
