@@ -1,0 +1,14 @@
+// Code page 437, the character set of DOS screens, as UTF-8.
+#pragma once
+
+#include <string_view>
+
+namespace vorna {
+
+// The UTF-8 bytes of what a DOS screen shows for `byte`: printable ASCII as
+// itself, 0x80-0xFF as their letters, box pieces and signs, the control bytes
+// 0x01-0x1F and 0x7F as the glyphs the screen draws for them (U+263A for
+// 0x01, U+2190 for ESC, U+2302 for 0x7F) and NUL as a blank. TAB stays a TAB.
+std::string_view cp437Glyph(unsigned char byte);
+
+}  // namespace vorna
