@@ -125,8 +125,10 @@ bool standardOutputIsTerminal();
 bool standardInputIsTerminal();
 // Writes all of it to standard output, unbuffered; errors are ignored.
 void writeStandardOutput(std::string_view bytes);
-// The locale's character set is UTF-8.
-bool localeIsUtf8();
+// The name of the character set of the user's locale (LC_ALL, LC_CTYPE or
+// LANG), as nl_langinfo(CODESET) gives it; empty when that locale cannot be
+// loaded. The locale in force is left as it is.
+std::string localeCharacterSet();
 
 // Non-canonical input without echo, signal keys kept, nothing flushed.
 void enterKeyMode();
@@ -146,5 +148,17 @@ void installSignalHandlers();
 bool breakRequested();
 // A host path removed if a terminating signal arrives (empty: none).
 void setRemoveOnSignal(const std::string& hostPath);
+
+// ---- Local time (drive listing) ------------------------------------------
+
+// A moment on the local calendar and clock, as a "dir" listing shows it.
+struct LocalTime {
+  int year = 1980;
+  int month = 1;   // 1..12
+  int day = 1;     // 1..31
+  int hour = 0;    // 0..23
+  int minute = 0;  // 0..59
+};
+std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch);
 
 }  // namespace vorna::os

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -353,12 +354,14 @@ void writeStandardOutput(std::string_view bytes) {
   }
 }
 
-bool localeIsUtf8() {
-  if (!std::setlocale(LC_CTYPE, "")) return false;
-  const char* codeset = ::nl_langinfo(CODESET);
-  bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  std::setlocale(LC_CTYPE, "C");
-  return utf8;
+std::string localeCharacterSet() {
+  // A locale object of its own, so the program's C locale stays in force.
+  locale_t user = ::newlocale(LC_CTYPE_MASK, "", locale_t(0));
+  if (user == locale_t(0)) return {};
+  const char* codeset = ::nl_langinfo_l(CODESET, user);
+  std::string name = codeset ? codeset : "";
+  ::freelocale(user);
+  return name;
 }
 
 void enterKeyMode() {
@@ -442,6 +445,17 @@ void setRemoveOnSignal(const std::string& hostPath) {
   std::memcpy(removeOnSignal, hostPath.data(), n);
   removeOnSignal[n] = '\0';
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// ---- Local time (drive listing) ------------------------------------------
+
+std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch) {
+  time_t moment = time_t(secondsSinceEpoch);
+  if (std::int64_t(moment) != secondsSinceEpoch) return std::nullopt;
+  struct tm parts;
+  if (!::localtime_r(&moment, &parts)) return std::nullopt;
+  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                   parts.tm_min};
 }
 
 }  // namespace vorna::os
