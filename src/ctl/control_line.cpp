@@ -61,13 +61,14 @@ void upperCaseInto(std::string_view text, std::string& out) {
 
 std::string_view trimLeadingBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(kBlank);
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+  return first == std::string_view::npos ? text : text.substr(first);
 }
 
 std::string_view trimBlanks(std::string_view text) {
-  text = trimLeadingBlanks(text);
+  std::size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
   std::size_t last = text.find_last_not_of(kBlank);
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  return text.substr(first, last - first + 1);
 }
 
 ControlKey recognizeControlKey(std::string_view controlKey) {

@@ -24,6 +24,8 @@ char upperCaseByte(char byte);
 void upperCaseInto(std::string_view text, std::string& out);
 
 // Blanks are spaces only: tabs and other control bytes are never trimmed.
+// Leading blanks are those in front of the first other byte, so a text of
+// blanks alone has none: they are all trailing and stay.
 std::string_view trimLeadingBlanks(std::string_view text);
 std::string_view trimBlanks(std::string_view text);
 
