@@ -37,16 +37,18 @@ void writeSetup(const TempTree& tree) {
   tree.makeDir("EMPTY");
 }
 
+// What the rest of a good set-up's run reports: its one X file and "Done".
+const std::vector<std::string> kGoodRunEnd = {
+    "Searching for *.X files...", "The following host was found:",
+    "    gate  (in C:\\UUCP\\SPOOL\\X0001.X)", "", "Your host name \"gate\" was found.", "Done"};
+
+// A run that passes the alias check and reaches the normal end.
 void expectGoesOn(const CheckerRun& run, const std::vector<std::string>& phase,
                   const std::string& what) {
-  std::vector<std::string> expected = plus(beforeAliases(), phase);
+  std::vector<std::string> expected = plus(plus(beforeAliases(), phase), kGoodRunEnd);
   EXPECT_EQ(run.exitCode, 0) << what;
-  EXPECT_EQ(run.console.substr(0, consoleText(expected).size()), consoleText(expected)) << what;
-  ASSERT_TRUE(run.log) << what;
-  EXPECT_EQ(run.log->substr(0, logText(expected).size()), logText(expected)) << what;
-  // Nothing of the alias check follows its heading when the file passes.
-  std::string rest = run.console.substr(consoleText(expected).size());
-  EXPECT_EQ(rest.find("ERROR"), std::string::npos) << what;
+  EXPECT_EQ(run.console, consoleText(expected)) << what;
+  EXPECT_EQ(run.log, logText(expected)) << what;
 }
 
 TEST(AliasCheck, AbsentFileIsNoError) {

@@ -60,17 +60,20 @@ void writeControlFile(const TempTree& tree, std::string_view boardLine,
   tree.writeFile("DAXL/VORNA.CTL", dosText(lines));
 }
 
-// A run that goes on past this phase: what it reported up to and including
-// the alias check's line, and its exit code 0 (the later phases of a good
-// set-up report nothing fatal).
+// What the rest of a good set-up's run reports: its one X file and "Done".
+const std::vector<std::string> kGoodRunEnd = {
+    "Searching for *.X files...", "The following host was found:",
+    "    gate  (in C:\\UUCP\\SPOOL\\X0001.X)", "", "Your host name \"gate\" was found.", "Done"};
+
+// A run that goes on past this phase to the normal end: everything it
+// reported, byte for byte, and exit code 0.
 void expectRunGoesOn(const CheckerRun& run, const std::vector<std::string>& phase,
                      const std::string& what = "") {
-  std::vector<std::string> expected = plus(beforeBoards(), phase);
-  expected.push_back(kNoAliases);
+  std::vector<std::string> expected = plus(plus(beforeBoards(), phase), {kNoAliases});
+  expected = plus(expected, kGoodRunEnd);
   EXPECT_EQ(run.exitCode, 0) << what;
-  EXPECT_EQ(run.console.substr(0, consoleText(expected).size()), consoleText(expected)) << what;
-  ASSERT_TRUE(run.log) << what;
-  EXPECT_EQ(run.log->substr(0, logText(expected).size()), logText(expected)) << what;
+  EXPECT_EQ(run.console, consoleText(expected)) << what;
+  EXPECT_EQ(run.log, logText(expected)) << what;
 }
 
 // A run that ends in this phase: everything it reported, byte for byte.
