@@ -91,8 +91,10 @@ ControlLineParts analyseControlLine(std::string_view controlLine, std::string& u
   parts.key = recognizeControlKey(parts.controlKey);
   if (parts.key == ControlKey::none) return parts;
 
+  upperLine.resize(controlLine.size());
+  for (std::size_t i = colon + 1; i < controlLine.size(); ++i)
+    upperLine[i] = upperCaseByte(controlLine[i]);
   std::string_view plainRest = controlLine.substr(colon + 1);
-  for (char byte : plainRest) upperLine.push_back(upperCaseByte(byte));
   std::string_view upper(upperLine);
   std::string_view upperRest = upper.substr(colon + 1);
   parts.controlKey = trimBlanks(upper.substr(0, colon + 1));
