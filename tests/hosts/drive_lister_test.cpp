@@ -1,0 +1,206 @@
+// The drive lister on temporary trees: layout, order, and what it leaves out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/drive_lister.h"
+#include "platform/process.h"
+#include "support/checker_run.h"
+#include "support/tree.h"
+
+namespace vorna::test {
+namespace {
+
+// 2024-12-22 13:16 UTC.
+constexpr std::time_t kStamp = 1734873360;
+
+class DriveLister : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+  }
+
+  // An X file on the drive, with its time fixed.
+  void xFile(const std::string& relative, const std::string& bytes = "U n gate\n") {
+    tree.writeFile("drive/" + relative, bytes);
+    struct timespec times[2] = {{kStamp, 0}, {kStamp, 0}};
+    ::utimensat(AT_FDCWD, tree.path("drive/" + relative).c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
+
+  std::string list() {
+    tree.makeDir("out");
+    listTree('C', tree.path("drive"), tree.path("out/vornachk.$$$"));
+    return tree.readFile("out/vornachk.$$$");
+  }
+
+  TempTree tree;
+};
+
+// The line a file of `size` bytes gets, at kStamp.
+std::string entry(std::string base, const std::string& size) {
+  if (base.size() < 8) base.resize(8, ' ');
+  return base + " X  " + std::string(14 - size.size(), ' ') + size + " 12-22-24   1:16p";
+}
+
+TEST_F(DriveLister, ListsDepthFirstInByteOrderFilesBeforeSubdirectories) {
+  xFile("R.X", "abc");
+  xFile("A/Z/Q.X", "q");
+  xFile("A/B/x2.x", "22");
+  xFile("A/B/X1.X", std::string(1234, 'u'));
+  tree.writeFile("drive/A/B/notes.txt", "not listed");
+  xFile("A/Y.X", "");
+  tree.makeDir("drive/A/EMPTY");
+  tree.writeFile("drive/A/EMPTY/readme", "no X files here");
+  xFile("a/low.x", "l");
+  xFile("A/LONGERNAME.X", "L");
+  EXPECT_EQ(list(), logText({
+                        "Directory of C:\\",
+                        entry("R", "3"),
+                        "Directory of C:\\A",
+                        entry("LONGERNAME", "1"),
+                        entry("Y", "0"),
+                        "Directory of C:\\A\\B",
+                        entry("X1", "1,234"),
+                        entry("x2", "2"),
+                        "Directory of C:\\A\\Z",
+                        entry("Q", "1"),
+                        "Directory of C:\\a",
+                        entry("low", "1"),
+                        "        7 file(s)          1,242 bytes",
+                    }));
+}
+
+TEST_F(DriveLister, LeavesOutWhatDirWouldNotShowOrCouldNotCarry) {
+  xFile("SHOWN.X");
+  xFile("HIDDEN.X");
+  tree.makeHidden("drive/HIDDEN.X");
+  xFile("SYSTEM.X");
+  tree.makeSystem("drive/SYSTEM.X");
+  xFile(".dot.x");                      // a dot name without DOSATTRIB is hidden
+  xFile(".seen.x");
+  tree.setDosAttrib("drive/.seen.x", "0x20");
+  xFile("a b.x");                       // a blank cannot stand in the layout
+  xFile("HID/IN.X");
+  tree.makeHidden("drive/HID");
+  xFile(".cache/IN.X");
+  xFile(".open/IN.X");
+  tree.setDosAttrib("drive/.open", "0x0");
+  xFile("SP ACE/IN.X");
+  xFile("DIR.X/IN.X");                  // a directory is entered, not listed
+  tree.symlink("DIR.X", "drive/LINKDIR");     // never followed
+  tree.symlink("SHOWN.X", "drive/LINK.X");    // listed like the file
+  tree.symlink("nowhere.x", "drive/DANGLE.X");
+  tree.makeFifo("drive/FIFO.X");
+  tree.symlink("HIDDEN.X", "drive/TOHID.X");  // the target's attributes count
+  EXPECT_EQ(list(), logText({
+                        "Directory of C:\\",
+                        entry(".seen", "9"),
+                        entry("LINK", "9"),
+                        entry("SHOWN", "9"),
+                        "Directory of C:\\.open",
+                        entry("IN", "9"),
+                        "Directory of C:\\DIR.X",
+                        entry("IN", "9"),
+                        "        5 file(s)             45 bytes",
+                    }));
+}
+
+// Run as an ordinary user (root reads everything), in a child process.
+TEST_F(DriveLister, PassesOverUnreadableDirectories) {
+  xFile("A/IN.X");
+  xFile("B/IN.X");
+  tree.makeDir("out");
+  tree.setMode("", 0755);
+  tree.setMode("out", 0777);
+  tree.setMode("drive/A", 0);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        bool passedOver = list() == logText({"Directory of C:\\B", entry("IN", "9"),
+                                             "        1 file(s)              9 bytes"});
+        std::_Exit(passedOver ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  tree.setMode("drive/A", 0755);
+}
+
+TEST_F(DriveLister, NoXFileAtAll) {
+  tree.writeFile("drive/A/readme.txt", "x");
+  EXPECT_EQ(list(), logText({"File not found"}));
+}
+
+TEST_F(DriveLister, LeavesAnUnfitListingFileAsItWas) {
+  xFile("IN.X");
+  tree.writeFile("out/target", "old listing");
+  const std::string before = "old listing";
+  for (int variant = 0; variant < 3; ++variant) {
+    tree.writeFile("out/vornachk.$$$", before);
+    ::unlink(tree.path("out/vornachk.$$$").c_str());
+    if (variant == 0) {
+      tree.writeFile("out/vornachk.$$$", before);
+      tree.setMode("out/vornachk.$$$", 0444);
+    } else if (variant == 1) {
+      tree.writeFile("out/vornachk.$$$", before);
+      tree.setDosAttrib("out/vornachk.$$$", "0x21");
+    } else {
+      tree.symlink("target", "out/vornachk.$$$");
+    }
+    EXPECT_EQ(list(), before) << variant;
+    EXPECT_EQ(tree.readFile("out/target"), before) << variant;
+    ::chmod(tree.path("out/vornachk.$$$").c_str(), 0644);
+  }
+}
+
+TEST_F(DriveLister, RewritesAnOldListing) {
+  xFile("IN.X");
+  tree.writeFile("out/vornachk.$$$", std::string(100000, 'z'));
+  EXPECT_EQ(list(), logText({"Directory of C:\\", entry("IN", "9"),
+                             "        1 file(s)              9 bytes"}));
+}
+
+// Ctrl-Break between directories stops the walk; what was listed stays a
+// well-formed listing.
+TEST_F(DriveLister, CtrlBreakStopsTheWalk) {
+  xFile("ROOT.X");
+  xFile("A/IN.X");
+  EXPECT_EXIT(
+      {
+        processStart();
+        std::raise(SIGINT);
+        std::string listing = list();
+        bool rootOnly = listing == logText({"Directory of C:\\", entry("ROOT", "9"),
+                                            "        1 file(s)              9 bytes"});
+        std::_Exit(rootOnly ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Many files in many directories: every one listed once, and nothing held
+// beyond one directory at a time.
+TEST_F(DriveLister, ListsWideAndDeepTrees) {
+  std::string deep = "drive";
+  for (int level = 0; level < 60; ++level) deep += "/D" + std::to_string(level % 10);
+  tree.writeFile(deep + "/DEEP.X", "d");
+  for (int i = 0; i < 300; ++i) tree.writeFile("drive/WIDE/F" + std::to_string(i) + ".X", "");
+  std::string listing = list();
+  std::size_t entries = 0;
+  for (std::size_t at = listing.find(" X  "); at != std::string::npos;
+       at = listing.find(" X  ", at + 1))
+    ++entries;
+  EXPECT_EQ(entries, 301u);
+  EXPECT_NE(listing.find("Directory of C:\\D0\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\D8\\D9\\D0"),
+            std::string::npos);
+  EXPECT_NE(listing.find("\r\n      301 file(s)              1 bytes\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorna::test
