@@ -100,6 +100,32 @@ TEST(ControlScan, CommentHidesAKey) {
   expectScanPassed(runWith(dosText(withLine("HOST:", {";HOST: Dynamic", "HOST: gate"}))));
 }
 
+// HOST: is kept without its blanks and UUCPIN: as written with one "\" at
+// its end; the host search then finds the X file through them.
+TEST(ControlScan, KeptValuesReachTheHostSearch) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"UUCPIN: C:\\UUCP\\SPOOL  ", "C:\\UUCP\\SPOOL  \\X0001.X"},
+      {"UUCPIN:  c:\\uucp\\spool\\", "c:\\uucp\\spool\\X0001.X"},
+  };
+  for (const auto& [uucpIn, xFile] : cases) {
+    SCOPED_TRACE(uucpIn);
+    // Last among the directory keys, so that a trailing "\" is judged by
+    // the directory ENCLOSURE: found.
+    std::vector<std::string> lines = replaceLine(withLine("UUCPIN:", {}), "ENCLOSURE:",
+                                                 {"ENCLOSURE: C:\\VORNA\\ENCL", uucpIn});
+    lines = replaceLine(lines, "HOST:", {"HOST:   gate  "});
+    std::vector<std::string> expected = scanOutput({
+        "No fatal errors found.", "", "NEWS.LST not found. This is not an error.",
+        "ALIASIN.LST not found. This is not an error.", "Searching for *.X files...",
+        "The following host was found:", "    gate  (in " + xFile + ")", "",
+        "Your host name \"gate\" was found.", "Done"});
+    CheckerRun run = runWith(dosText(lines));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.console, consoleText(expected));
+    EXPECT_EQ(run.log, logText(expected));
+  }
+}
+
 struct KeyPress {
   const char* what;
   std::string keys;
