@@ -31,6 +31,14 @@ std::optional<std::uint8_t> entryAttributes(const os::Directory& dir, const os::
 
 }  // namespace
 
+std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std::string_view name) {
+  os::Directory dir;
+  if (name.empty() || !dir.open(directory)) return std::nullopt;
+  os::DirEntry entry;
+  entry.name = name;
+  return entryAttributes(dir, entry);
+}
+
 void DirectorySearch::clear() {
   directory_.clear();
   pattern_.clear();

@@ -18,6 +18,10 @@ struct SearchHit {
   std::uint8_t attributes = 0;
 };
 
+// The attribute byte of the entry named exactly `name` in the host directory
+// `directory`, or nothing when no file or directory has that name.
+std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std::string_view name);
+
 class DirectorySearch {
  public:
   // `mask` is already reduced as DOS reduces it.

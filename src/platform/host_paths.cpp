@@ -64,6 +64,7 @@ std::optional<HostLocation> locate(std::string_view dosPath) {
   if (!resolved) return std::nullopt;
   std::string directory = table.roots[std::size_t(resolved->drive - 'A')];
   for (const std::string& component : resolved->directories) {
+    if (hasWildcards(component)) return std::nullopt;  // DOS takes them in the last name only
     auto next = findDirectory(directory, component);
     if (!next) return std::nullopt;
     directory = std::move(*next);
@@ -73,14 +74,22 @@ std::optional<HostLocation> locate(std::string_view dosPath) {
 
 std::optional<std::string> hostFileFor(std::string_view dosPath) {
   auto where = locate(dosPath);
-  if (!where || hasWildcards(where->last)) return std::nullopt;
-  // Opening a file does not care for its hidden or system bits.
-  DirectorySearch search;
-  auto hit = search.first(*where, kAttrHidden | kAttrSystem);
-  if (!hit) return std::nullopt;
+  if (!where || where->last.empty() || hasWildcards(where->last)) return std::nullopt;
   std::string path = where->directory;
   if (path.back() != '/') path += '/';
-  return path + hit->name;
+  // Names that differ only in case are one name to DOS, but several files
+  // here. The file opened is the one the probes saw: the name as written
+  // when that is a normal file (a name a search just gave, say), else the
+  // first normal file in search order. Opening does not care for hidden or
+  // system bits, so such a file is taken when no normal one matches.
+  auto exact = attributesOfEntry(where->directory, where->last);
+  bool exactIsFile = exact && !(*exact & kAttrDirectory);
+  if (exactIsFile && searchMaskAdmits(0, *exact)) return path + where->last;
+  DirectorySearch search;
+  if (auto hit = search.first(*where, 0)) return path + hit->name;
+  if (exactIsFile) return path + where->last;
+  if (auto hit = search.first(*where, kAttrHidden | kAttrSystem)) return path + hit->name;
+  return std::nullopt;
 }
 
 }  // namespace vorna

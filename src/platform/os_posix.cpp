@@ -9,10 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/syscall.h>
 #include <sys/uio.h>
-#include <sys/xattr.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +23,17 @@
 #if defined(__linux__)
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
+#elif defined(__APPLE__)
+#include <sys/xattr.h>
+#endif
+
+// Linux reads directories with getdents64 straight into one large buffer;
+// other systems (or a build that asks for it) use fdopendir and readdir.
+#if defined(__linux__) && !defined(VORNACHK_PORTABLE_READDIR)
+#define VORNACHK_GETDENTS 1
+#include <sys/syscall.h>
 #endif
 
 #include "platform/dos_attributes.h"
@@ -35,7 +43,9 @@ namespace {
 
 constexpr char kDosAttribName[] = "user.DOSATTRIB";
 constexpr std::size_t kDosAttribMax = 256;
+#if VORNACHK_GETDENTS
 constexpr long kDirBufferSize = 32768;
+#endif
 #if defined(__linux__)
 constexpr long kMsdosMagic = 0x4d44;
 #endif
@@ -54,6 +64,44 @@ EntryStat statFacts(const struct stat& st) {
 std::optional<std::string> attribValue(long length, const char* buffer) {
   if (length < 0) return std::nullopt;
   return std::string(buffer, std::size_t(length));
+}
+
+// The user.DOSATTRIB value through a path (following a final symbolic link
+// or not) or an open descriptor; negative when there is none. A system
+// without extended attributes has none, and the DOS bits then come from the
+// name and the mode alone.
+long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t size) {
+#if defined(__linux__)
+  return followLink ? ::getxattr(path, kDosAttribName, buffer, size)
+                    : ::lgetxattr(path, kDosAttribName, buffer, size);
+#elif defined(__APPLE__)
+  return ::getxattr(path, kDosAttribName, buffer, size, 0, followLink ? 0 : XATTR_NOFOLLOW);
+#else
+  (void)path, (void)followLink, (void)buffer, (void)size;
+  return -1;
+#endif
+}
+
+long descriptorDosAttrib(int fd, char* buffer, std::size_t size) {
+#if defined(__linux__)
+  return ::fgetxattr(fd, kDosAttribName, buffer, size);
+#elif defined(__APPLE__)
+  return ::fgetxattr(fd, kDosAttribName, buffer, size, 0, 0);
+#else
+  (void)fd, (void)buffer, (void)size;
+  return -1;
+#endif
+}
+
+// The read-only bit of a user.DOSATTRIB value, when it has a usable one.
+bool dosAttribSaysReadOnly(long length, const char* buffer) {
+  if (length < 0) return false;
+  auto bits = bitsFromDosAttrib(std::string_view(buffer, std::size_t(length)));
+  return bits && (*bits & kAttrReadOnly);
+}
+
+bool isDotOrDotDot(const char* name, std::size_t length) {
+  return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
 
 // Open flags for reading that never block and never follow into a terminal.
@@ -85,6 +133,13 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
 }
 
 void Directory::close() {
+#if !VORNACHK_GETDENTS
+  if (stream_) {
+    ::closedir(static_cast<DIR*>(stream_));  // closes fd_ with it
+    stream_ = nullptr;
+    fd_ = -1;
+  }
+#endif
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   delete[] buffer_;
@@ -93,34 +148,37 @@ void Directory::close() {
   fat_ = -1;
 }
 
+#if VORNACHK_GETDENTS
+
 bool Directory::readEntry(DirEntry& entry) {
   if (fd_ < 0) return false;
   if (!buffer_) buffer_ = new char[kDirBufferSize];
+  // The layout of one record of getdents64 (struct linux_dirent64).
+  struct Dirent64 {
+    std::uint64_t ino;
+    std::int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+  };
   for (;;) {
     if (offset_ >= filled_) {
-#if defined(__linux__)
       filled_ = ::syscall(SYS_getdents64, fd_, buffer_, kDirBufferSize);
-#else
-      filled_ = -1;
-#endif
       offset_ = 0;
       if (filled_ <= 0) return false;
     }
-    struct Dirent64 {
-      std::uint64_t ino;
-      std::int64_t off;
-      unsigned short reclen;
-      unsigned char type;
-      char name[1];
-    };
-    auto* d = reinterpret_cast<Dirent64*>(buffer_ + offset_);
-    offset_ += d->reclen;
-    const char* name = buffer_ + (offset_ - d->reclen) + offsetof(Dirent64, name);
+    const char* record = buffer_ + offset_;
+    unsigned short reclen;
+    unsigned char type;
+    std::memcpy(&reclen, record + offsetof(Dirent64, reclen), sizeof reclen);
+    std::memcpy(&type, record + offsetof(Dirent64, type), sizeof type);
+    if (reclen == 0) return false;  // never seen; would not move on
+    offset_ += reclen;
+    const char* name = record + offsetof(Dirent64, name);
     std::size_t length = std::strlen(name);
-    if ((length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.'))
-      continue;
+    if (isDotOrDotDot(name, length)) continue;
     entry.name = std::string_view(name, length);
-    switch (d->type) {
+    switch (type) {
       case DT_REG: entry.type = EntryType::regular; break;
       case DT_DIR: entry.type = EntryType::directory; break;
       case DT_LNK: case DT_UNKNOWN: entry.type = EntryType::unknown; break;
@@ -129,6 +187,37 @@ bool Directory::readEntry(DirEntry& entry) {
     return true;
   }
 }
+
+#else
+
+bool Directory::readEntry(DirEntry& entry) {
+  if (fd_ < 0) return false;
+  if (!stream_) {
+    // The stream takes over the descriptor; fd_ stays usable for the *at calls.
+    stream_ = ::fdopendir(fd_);
+    if (!stream_) return false;
+  }
+  for (;;) {
+    struct dirent* found = ::readdir(static_cast<DIR*>(stream_));
+    if (!found) return false;
+    const char* name = found->d_name;
+    std::size_t length = std::strlen(name);
+    if (isDotOrDotDot(name, length)) continue;
+    entry.name = std::string_view(name, length);
+    entry.type = EntryType::unknown;  // d_type is not everywhere: stat tells
+#if defined(DT_REG) && defined(DT_DIR) && defined(DT_LNK) && defined(DT_UNKNOWN)
+    switch (found->d_type) {
+      case DT_REG: entry.type = EntryType::regular; break;
+      case DT_DIR: entry.type = EntryType::directory; break;
+      case DT_LNK: case DT_UNKNOWN: break;
+      default: entry.type = EntryType::other; break;
+    }
+#endif
+    return true;
+  }
+}
+
+#endif
 
 std::optional<EntryStat> Directory::stat() const {
   struct stat st;
@@ -146,16 +235,16 @@ std::optional<EntryStat> Directory::statChild(std::string_view name) const {
 std::optional<std::string> Directory::dosAttrib() const {
   char buffer[kDosAttribMax];
   if (fd_ < 0) return std::nullopt;
-  return attribValue(::fgetxattr(fd_, kDosAttribName, buffer, sizeof buffer), buffer);
+  return attribValue(descriptorDosAttrib(fd_, buffer, sizeof buffer), buffer);
 }
 
 std::optional<std::string> Directory::childDosAttrib(std::string_view name) const {
   char buffer[kDosAttribMax];
+  if (fd_ < 0) return std::nullopt;
   std::string child = path_;
   if (child.back() != '/') child += '/';
   child += name;
-  return attribValue(::getxattr(child.c_str(), kDosAttribName, buffer, sizeof buffer),
-                     buffer);
+  return attribValue(pathDosAttrib(child.c_str(), true, buffer, sizeof buffer), buffer);
 }
 
 bool Directory::onFatVolume() const {
@@ -223,19 +312,24 @@ bool InputFile::seek(std::uint64_t position) {
 
 bool OutputFile::create(const std::string& hostPath) {
   close();
-  // Never through a symbolic link, never into a device or FIFO, never
-  // blocking on one, and never emptying a file before it is known to be fit.
-  int fd = ::open(hostPath.c_str(),
-                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  // Never through a symbolic link, never into a device, FIFO or directory
+  // (not even opened: opening one can have effects of its own), and never
+  // emptying a file before it is known to be fit.
+  int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   struct stat st;
+  if (::lstat(hostPath.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return false;
+  } else if (errno == ENOENT) {
+    flags |= O_CREAT | O_EXCL;  // if something takes the name meanwhile, give up
+  } else {
+    return false;
+  }
+  int fd = ::open(hostPath.c_str(), flags, 0666);
+  if (fd < 0) return false;
   bool fit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR);
   if (fit) {
     char buffer[kDosAttribMax];
-    long length = ::fgetxattr(fd, kDosAttribName, buffer, sizeof buffer);
-    auto bits = length >= 0 ? bitsFromDosAttrib(std::string_view(buffer, std::size_t(length)))
-                            : std::nullopt;
-    if (bits && (*bits & kAttrReadOnly)) fit = false;
+    fit = !dosAttribSaysReadOnly(descriptorDosAttrib(fd, buffer, sizeof buffer), buffer);
   }
   if (!fit || ::ftruncate(fd, 0) != 0) {
     ::close(fd);
@@ -287,10 +381,8 @@ bool removeFile(const std::string& hostPath) {
   if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
     return false;
   char buffer[kDosAttribMax];
-  long length = ::lgetxattr(hostPath.c_str(), kDosAttribName, buffer, sizeof buffer);
-  auto bits = length >= 0 ? bitsFromDosAttrib(std::string_view(buffer, std::size_t(length)))
-                          : std::nullopt;
-  if (bits && (*bits & kAttrReadOnly)) return false;
+  if (dosAttribSaysReadOnly(pathDosAttrib(hostPath.c_str(), false, buffer, sizeof buffer), buffer))
+    return false;
   return ::unlink(hostPath.c_str()) == 0;
 }
 
