@@ -3,15 +3,18 @@
 #include <string>
 
 #include "platform/os.h"
+#include "platform/terminal_text.h"
 
 namespace vorna {
 namespace {
 
 constexpr std::size_t kBufferSize = 65536;
+constexpr std::size_t kLongestForm = 3;  // the UTF-8 bytes of one DOS character
 
 struct Console {
   bool terminal = false;
-  std::string pending;  // lines not yet written when output is no terminal
+  TerminalCharset charset = TerminalCharset::other;
+  std::string pending;  // bytes not yet written
 };
 
 Console& console() {
@@ -24,23 +27,46 @@ void flush(Console& c) {
   c.pending.clear();
 }
 
+// A pipe or a file gets the bytes unchanged, in blocks, so that scripts see
+// exactly what the log holds.
+void writeUnchanged(Console& c, std::string_view line) {
+  if (c.pending.size() + line.size() + 1 > kBufferSize) flush(c);
+  c.pending.append(line);
+  c.pending.push_back('\n');
+  if (c.pending.size() > kBufferSize) flush(c);
+}
+
+// A terminal shows each line at once, each byte in the form that draws it
+// and cannot drive the terminal.
+void showOnTerminal(Console& c, std::string_view line) {
+  for (char byte : line) {
+    if (c.pending.size() + kLongestForm >= kBufferSize) flush(c);
+    c.pending.append(terminalForm(static_cast<unsigned char>(byte), c.charset));
+  }
+  c.pending.push_back('\n');
+  flush(c);
+}
+
 }  // namespace
 
 void consoleStart() {
   Console& c = console();
   c.terminal = os::standardOutputIsTerminal();
   c.pending.reserve(kBufferSize);
-  if (c.terminal) os::writeStandardOutput("\x1b[H\x1b[2J");
+  if (c.terminal) {
+    // The locale is asked once: it does not change during a run.
+    c.charset = terminalCharsetNamed(os::localeCharacterSet());
+    os::writeStandardOutput("\x1b[H\x1b[2J");
+  }
   if (os::standardInputIsTerminal()) os::enterKeyMode();
 }
 
 void consoleWriteLine(std::string_view line) {
   Console& c = console();
-  // A terminal shows each line at once; a pipe or file gets them in blocks.
-  if (c.pending.size() + line.size() + 1 > kBufferSize) flush(c);
-  c.pending.append(line);
-  c.pending.push_back('\n');
-  if (c.terminal || c.pending.size() > kBufferSize) flush(c);
+  if (c.terminal)
+    showOnTerminal(c, line);
+  else
+    writeUnchanged(c, line);
 }
 
 void consoleFinish() {
