@@ -2,10 +2,14 @@
 // terminal is sent for a byte.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/os.h"
 #include "platform/terminal_text.h"
 
 namespace vorna {
@@ -114,6 +118,23 @@ TEST(TerminalText, WhatEachTerminalIsSent) {
   for (const auto& c : cases)
     EXPECT_EQ(terminalForm(c.byte, c.charset), c.sent)
         << hex(c.byte) << " charset " << int(c.charset);
+}
+
+// The user's locale is read from the environment, and the program's own C
+// locale stays in force, so nothing else changes its behaviour.
+TEST(TerminalText, LocaleAskedWithoutChangingIt) {
+  const char* before = std::getenv("LC_ALL");
+  std::string saved = before ? before : "";
+  for (auto [locale, charset] : {std::pair{"C.UTF-8", TerminalCharset::utf8},
+                                 std::pair{"C", TerminalCharset::other}}) {
+    ::setenv("LC_ALL", locale, 1);
+    EXPECT_EQ(terminalCharsetNamed(os::localeCharacterSet()), charset) << locale;
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << locale;
+  }
+  if (before)
+    ::setenv("LC_ALL", saved.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 }  // namespace
