@@ -1,0 +1,206 @@
+// Keys: how the waiting bytes are cut into keys, and how the keyboard is
+// polled (standard input of this test process, pointed at pipes and files).
+#include "platform/keyboard.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace vorna {
+namespace {
+
+using namespace std::string_literals;
+
+struct CutCase {
+  std::string waiting;
+  bool moreMayFollow;
+  std::size_t length;
+  bool escape;
+};
+
+TEST(Keyboard, CutsOneKey) {
+  const CutCase cases[] = {
+      {"", false, 0, false},
+      {"", true, 0, false},
+      {"a", true, 1, false},
+      {"ab", false, 1, false},
+      {"\r", true, 1, false},
+      {"\0"s, true, 1, false},
+      {"\x9b" "A", true, 1, false},
+      // A lone ESC is the Esc key, unless the rest of a sequence may come.
+      {"\x1b", false, 1, true},
+      {"\x1b", true, 0, false},
+      // ESC followed by anything but "[" or "O": Esc, then a key of its own.
+      {"\x1bq", true, 1, true},
+      {"\x1b\x1b", true, 1, true},
+      {"\x1b\x1b[A", true, 1, true},
+      // Cursor and function keys: one key, never Esc.
+      {"\x1b[A", true, 3, false},
+      {"\x1b[Ax", true, 3, false},
+      {"\x1b[A\x1b", false, 3, false},
+      {"\x1bOP", true, 3, false},
+      {"\x1bOPx", false, 3, false},
+      {"\x1b[15~", true, 5, false},
+      {"\x1b[15~\x1b[A", true, 5, false},
+      {"\x1b[1;5A", true, 6, false},
+      {"\x1b[200~", true, 6, false},
+      {"\x1b[[A", true, 4, false},  // the Linux console's F1
+      {"\x1b[[Ex", false, 4, false},
+      // Incomplete sequences wait for more, or end where the input ends.
+      {"\x1b[", true, 0, false},
+      {"\x1b[", false, 2, false},
+      {"\x1b[15", true, 0, false},
+      {"\x1b[15", false, 4, false},
+      {"\x1bO", true, 0, false},
+      {"\x1bO", false, 2, false},
+      {"\x1b[[", true, 0, false},
+      {"\x1b[[", false, 3, false},
+      // A byte that cannot be part of a sequence ends it before itself.
+      {"\x1b[1\x1b", true, 3, false},
+      {"\x1b[\r", false, 2, false},
+  };
+  for (const CutCase& c : cases) {
+    KeyCut cut = cutOneKey(c.waiting, c.moreMayFollow);
+    EXPECT_EQ(cut.length, c.length) << testing::PrintToString(c.waiting) << c.moreMayFollow;
+    EXPECT_EQ(cut.escape, c.escape) << testing::PrintToString(c.waiting) << c.moreMayFollow;
+  }
+}
+
+// Points this process's standard input somewhere for the life of the object.
+class StandardInput {
+ public:
+  explicit StandardInput(int fd) : saved_(::dup(0)) {
+    ::dup2(fd, 0);
+    ::close(fd);
+    // A poll that found nothing looks again only after a short while; give
+    // every test a fresh start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  ~StandardInput() {
+    ::dup2(saved_, 0);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// A pipe on standard input holding `bytes`; its writing end stays open when
+// `keepOpen`, so more input may still come.
+class KeyPipe {
+ public:
+  KeyPipe(std::string_view bytes, bool keepOpen) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    writer_ = fds[1];
+    if (::write(writer_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+      throw std::runtime_error("write");
+    if (!keepOpen) {
+      ::close(writer_);
+      writer_ = -1;
+    }
+    input_.emplace(fds[0]);
+  }
+  ~KeyPipe() {
+    input_.reset();
+    if (writer_ >= 0) ::close(writer_);
+  }
+  int unread() const {
+    int n = -1;
+    ::ioctl(0, FIONREAD, &n);
+    return n;
+  }
+
+ private:
+  int writer_ = -1;
+  std::optional<StandardInput> input_;
+};
+
+std::string pollAll() {
+  std::string seen;
+  for (KeyPoll key = pollKeyboard(); key != KeyPoll::none; key = pollKeyboard())
+    seen += key == KeyPoll::escape ? 'E' : 'o';
+  return seen;
+}
+
+TEST(Keyboard, TakesOneKeyPerPollFromWhatWasReadAtOnce) {
+  KeyPipe keys("\x1b[Ax\x1bOP\x1b[15~\x1b", false);
+  EXPECT_EQ(pollKeyboard(), KeyPoll::other);
+  EXPECT_EQ(keys.unread(), 0);  // the rest waits in the program's own buffer
+  EXPECT_EQ(pollAll(), "oooE");
+  EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+}
+
+TEST(Keyboard, EscapeAndTheKeysAfterIt) {
+  {
+    KeyPipe keys("\x1bq\x1b\x1b[B", false);
+    EXPECT_EQ(pollAll(), "EoEo");
+  }
+  {
+    // Nothing more is readable yet: the lone ESC is Esc, and an unfinished
+    // sequence is one key that is thrown away.
+    KeyPipe keys("q\x1b[", true);
+    EXPECT_EQ(pollAll(), "oo");
+  }
+  {
+    KeyPipe keys("\x1b", true);
+    EXPECT_EQ(pollAll(), "E");
+  }
+}
+
+TEST(Keyboard, MoreKeysThanOneRead) {
+  std::string many(300, 'x');
+  many += "\x1b[A";
+  many.append(300, 'y');
+  many += "\x1b";
+  KeyPipe keys(many, false);
+  EXPECT_EQ(pollAll(), std::string(601, 'o') + "E");
+}
+
+TEST(Keyboard, NothingWaiting) {
+  {
+    KeyPipe keys("", true);
+    EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+  }
+  {
+    KeyPipe keys("", false);
+    EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+  }
+  {
+    StandardInput input(::open("/dev/null", O_RDONLY));
+    EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+  }
+}
+
+// The read system calls this process has made so far, or -1 where the
+// system does not count them.
+long readCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value)
+    if (name == "syscr:") return value;
+  return -1;
+}
+
+TEST(Keyboard, AnEmptyKeyboardIsNotReadAtEveryPoll) {
+  // /dev/null is always readable and always ends at once: every look at it
+  // is a read.
+  StandardInput input(::open("/dev/null", O_RDONLY));
+  long before = readCalls();
+  if (before < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+  constexpr long kPolls = 200000;
+  for (long i = 0; i < kPolls; ++i) ASSERT_EQ(pollKeyboard(), KeyPoll::none);
+  long reads = readCalls() - before;
+  EXPECT_LT(reads, kPolls / 20);
+}
+
+}  // namespace
+}  // namespace vorna
