@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -182,6 +185,30 @@ TEST_F(DriveLister, CtrlBreakStopsTheWalk) {
         std::_Exit(rootOnly ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Another file system mounted inside the drive is not entered, as a DOS
+// drive is one volume. The mount lives in a child's own mount namespace.
+TEST_F(DriveLister, StaysOnTheDrivesFileSystem) {
+  xFile("SAME/IN.X");
+  tree.makeDir("drive/OTHER");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", tree.path("drive/OTHER").c_str(), "tmpfs", 0, nullptr) != 0)
+      ::_exit(3);
+    xFile("OTHER/IN.X");
+    bool stayed = list() == logText({"Directory of C:\\SAME", entry("IN", "9"),
+                                     "        1 file(s)              9 bytes"});
+    ::umount(tree.path("drive/OTHER").c_str());
+    ::_exit(stayed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no private tmpfs mount here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Many files in many directories: every one listed once, and nothing held
