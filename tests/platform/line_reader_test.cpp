@@ -26,7 +26,7 @@ class SplitSource final : public ChunkSource {
     if (at_ == failAt_) return -1;
     if (at_ == bytes_.size()) return 0;
     std::size_t end = at_ + 1;
-    while (end < bytes_.size() && !(cuts_ >> (end - 1) & 1) && end - at_ < size) ++end;
+    while (end < bytes_.size() && !cutBefore(end) && end - at_ < size) ++end;
     if (end - at_ > size) end = at_ + size;
     bytes_.copy(buffer, end - at_, at_);
     long n = long(end - at_);
@@ -35,6 +35,8 @@ class SplitSource final : public ChunkSource {
   }
 
  private:
+  bool cutBefore(std::size_t offset) const { return offset <= 64 && (cuts_ >> (offset - 1) & 1); }
+
   std::string bytes_;
   unsigned long cuts_;
   std::size_t failAt_;
