@@ -17,10 +17,12 @@ constexpr std::string_view kXPattern = "*.x";
 constexpr std::string_view kListingFile = "vornachk.$$$";
 
 // Every X file of one directory, in search order, as `searchDirectory` and
-// the name.
+// the name. A host name holding a backslash is no DOS name: joined to the
+// directory it would name some other file, so it is passed over.
 void collectDirectly(const std::string& searchDirectory, XFilePaths& xFilePaths) {
   for (std::string name = findFirst(searchDirectory + std::string(kXPattern), 0); !name.empty();
        name = findNext()) {
+    if (name.find('\\') != std::string::npos) continue;
     if (!xFilePaths.append(searchDirectory + name)) return;
   }
 }

@@ -43,6 +43,8 @@ TEST(HostSearch, CollectsTheUucpInDirectoryInSearchOrder) {
   tree.writeFile("UUCP/SPOOL/N.XX", "U n xx\r\n");
   tree.makeFifo("UUCP/SPOOL/F.X");
   tree.writeFile("UUCP/SPOOL/bad/B.X", "U n bad\r\n");  // not looked at
+  tree.writeFile("UUCP/SPOOL/a\\..\\..\\..\\R.X", "U n backslash\r\n");  // no DOS name
+  tree.writeFile("R.X", "U n root\r\n");  // what that name would lead to
   // An old listing is not read when the directory has X files.
   tree.writeFile("DAXL/vornachk.$$$", "Directory of C:\\UUCP\\SPOOL\\bad\r\nB        X  1\r\n");
   tree.setMode("DAXL/vornachk.$$$", 0444);
