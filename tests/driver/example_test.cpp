@@ -3,8 +3,10 @@
 // is exactly what tools/make-config-ctl builds from the description next to it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -69,6 +71,9 @@ std::string withCrLf(const std::string& consoleBytes) {
   return text;
 }
 
+#ifndef _WIN32
+// The generator is a script for the build host, so its tests run only there.
+
 // Runs a program and gives its exit status (-1 when it did not exit).
 int runProgram(std::vector<std::string> args) {
   pid_t pid = ::fork();
@@ -94,6 +99,7 @@ std::optional<std::string> generate(const std::string& description) {
     return std::nullopt;
   return work.readFile("CONFIG.CTL");
 }
+#endif
 
 class Example : public ::testing::TestWithParam<std::string> {};
 
@@ -137,6 +143,7 @@ TEST(Examples, EveryVariantHasATranscriptAndTheGoodOneEndsWithDone) {
   EXPECT_TRUE(good.ends_with("\nDone\n(exit code 0)\n")) << good;
 }
 
+#ifndef _WIN32
 TEST(Examples, EveryConfigCtlIsWhatItsDescriptionGenerates) {
   int checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(examplesDir())) {
@@ -175,6 +182,7 @@ TEST(ConfigGenerator, RefusesWhatItCannotEncode) {
        })
     EXPECT_EQ(generate(description), std::nullopt) << description;
 }
+#endif
 
 }  // namespace
 }  // namespace vorna::test
