@@ -207,6 +207,45 @@ TEST(BadInput, OverLongLineIsEchoedCut) {
             2);
 }
 
+// The same cut in the lists and the X files: a NEWS.LST line is looked up
+// and reported cut; an X file's first line counts when an LF comes before
+// the cut, and the file is passed over when none does (its name would be
+// cut); an ALIASIN.LST line is echoed cut.
+TEST(BadInput, OverLongLinesInListsAndXFiles) {
+  {
+    SCOPED_TRACE("NEWS.LST and X files");
+    TempTree tree;
+    writeGoodSetup(tree);
+    std::string newsLine = "NOSUCH." + std::string(40000 - 7, 'n');
+    tree.writeFile("DAXL/NEWS.LST", newsLine + "\r\nGENERAL.chat\r\n");
+    tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
+    tree.writeFile("UUCP/SPOOL/X0001.X", "U news gate\n" + std::string(40000, 'x') + "\r\n");
+    tree.writeFile("UUCP/SPOOL/X0002.X", "U news " + std::string(40000, 'y') + "\r\n");
+    expectRun(tree,
+              joined(joined(kStart, kScanPassed),
+                     {kFormatLine, "", "Checking NEWS.LST",
+                      "ERROR: \"NOSUCH\" is not setup in ZUBRA for (" + newsLine.substr(0, 32750) + ")",
+                      kNoAliasList, "Searching for *.X files...", "The following hosts were found:",
+                      "    gate  (in C:\\UUCP\\SPOOL\\X0001.X)", "", "Your host name \"gate\" was found.",
+                      "Done"}),
+              0);
+  }
+  {
+    SCOPED_TRACE("ALIASIN.LST");
+    TempTree tree;
+    writeGoodSetup(tree);
+    std::string aliasLine = "list-x=C:\\DAXL\\USERLOG.BBS";
+    aliasLine += std::string(40000 - aliasLine.size(), ' ');
+    tree.writeFile("DAXL/ALIASIN.LST", aliasLine + "\r\n");
+    expectRun(tree,
+              joined(joined(kStart, kScanPassed),
+                     {kNoNewsList, "", "Checking ALIASIN.LST", aliasLine.substr(0, 32750),
+                      "ERROR: The minus, or dash (-) symbol may not appear as part of the list",
+                      "       name in mailing lists."}),
+              2);
+  }
+}
+
 // ---- Cut CONFIG.CTL ---------------------------------------------------------------
 
 // Cut inside a record header: the records end there and the boards before
