@@ -30,9 +30,9 @@ void flush(Console& c) {
 // A pipe or a file gets the bytes unchanged, in blocks, so that scripts see
 // exactly what the log holds.
 void writeUnchanged(Console& c, std::string_view line) {
-  if (c.pending.size() + line.size() + 1 > kBufferSize) flush(c);
+  if (c.pending.size() + line.size() + 2 > kBufferSize) flush(c);
   c.pending.append(line);
-  c.pending.push_back('\n');
+  c.pending.append(os::consoleLineEnd());
   if (c.pending.size() > kBufferSize) flush(c);
 }
 
@@ -43,7 +43,7 @@ void showOnTerminal(Console& c, std::string_view line) {
     if (c.pending.size() + kLongestForm >= kBufferSize) flush(c);
     c.pending.append(terminalForm(static_cast<unsigned char>(byte), c.charset));
   }
-  c.pending.push_back('\n');
+  c.pending.append(os::consoleLineEnd());
   flush(c);
 }
 
@@ -56,7 +56,7 @@ void consoleStart() {
   if (c.terminal) {
     // The locale is asked once: it does not change during a run.
     c.charset = terminalCharsetNamed(os::localeCharacterSet());
-    os::writeStandardOutput("\x1b[H\x1b[2J");
+    os::clearConsole();
   }
   if (os::standardInputIsTerminal()) os::enterKeyMode();
 }

@@ -14,7 +14,10 @@ DriveTable buildDriveTable() {
     char name[] = "VORNACHK_DRIVE_A";
     name[sizeof name - 2] = char('A' + i);
     auto value = os::environment(name);
-    if (value && !value->empty()) mapped[i] = os::canonicalPath(*value);
+    if (value && !value->empty())
+      mapped[i] = os::canonicalPath(*value);
+    else
+      mapped[i] = os::unmappedDriveRoot(char('A' + i));
   }
   return makeDriveTable(mapped, os::workingDirectory());
 }

@@ -50,7 +50,8 @@ class Directory {
   // The user.DOSATTRIB value of the directory itself or of one entry.
   std::optional<std::string> dosAttrib() const;
   std::optional<std::string> childDosAttrib(std::string_view name) const;
-  // The FAT driver's attribute bits, only on a FAT mount.
+  // The real DOS attribute bits where the volume keeps them: on a FAT mount
+  // (the FAT driver's), and on every Windows volume.
   std::optional<std::uint8_t> childFatBits(std::string_view name) const;
   bool onFatVolume() const;
 
@@ -117,6 +118,10 @@ std::optional<std::string> environment(const char* name);
 std::string workingDirectory();
 // The path with symbolic links and "." or ".." resolved, or the path as given.
 std::string canonicalPath(const std::string& path);
+// The root of a drive letter that VORNACHK_DRIVE_<L> does not map: the real
+// drive of that letter on Windows; empty on POSIX, which has no drives (the
+// drive table then takes the host root).
+std::string unmappedDriveRoot(char letter);
 [[noreturn]] void exitProcess(int code);
 std::uint64_t monotonicMicroseconds();
 
@@ -126,6 +131,10 @@ bool standardOutputIsTerminal();
 bool standardInputIsTerminal();
 // Writes all of it to standard output, unbuffered; errors are ignored.
 void writeStandardOutput(std::string_view bytes);
+// Clears the terminal and puts the cursor at the top left.
+void clearConsole();
+// What ends a line on standard output: "\n" on POSIX, "\r\n" on Windows.
+std::string_view consoleLineEnd();
 // The name of the character set of the user's locale (LC_ALL, LC_CTYPE or
 // LANG), as nl_langinfo(CODESET) gives it; empty when that locale cannot be
 // loaded. The locale in force is left as it is.

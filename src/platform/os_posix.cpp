@@ -417,6 +417,8 @@ std::string canonicalPath(const std::string& path) {
   return buffer;
 }
 
+std::string unmappedDriveRoot(char) { return {}; }
+
 void exitProcess(int code) { std::exit(code); }
 
 std::uint64_t monotonicMicroseconds() {
@@ -445,6 +447,10 @@ void writeStandardOutput(std::string_view bytes) {
     bytes.remove_prefix(std::size_t(n));
   }
 }
+
+void clearConsole() { writeStandardOutput("\x1b[H\x1b[2J"); }
+
+std::string_view consoleLineEnd() { return "\n"; }
 
 std::string localeCharacterSet() {
   // A locale object of its own, so the program's C locale stays in force.

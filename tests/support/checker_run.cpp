@@ -1,8 +1,10 @@
 #include "support/checker_run.h"
 
+#ifndef _WIN32  // Windows starts the binary in checker_run_win32.cpp
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 namespace vorna::test {
 namespace {
 
+#ifndef _WIN32
 extern "C" char** environ;
 
 std::vector<std::string> childEnvironment(const TempTree& tree, const RunOptions& options) {
@@ -25,6 +28,7 @@ std::vector<std::string> childEnvironment(const TempTree& tree, const RunOptions
   for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
   return env;
 }
+#endif
 
 std::string joinLines(const std::vector<std::string>& lines, std::string_view end) {
   std::string text;
@@ -37,6 +41,7 @@ std::string joinLines(const std::vector<std::string>& lines, std::string_view en
 
 }  // namespace
 
+#ifndef _WIN32
 CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   int input[2], output[2];
   if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe");
@@ -90,6 +95,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   if (tree.exists(logPath)) run.log = tree.readFile(logPath);
   return run;
 }
+#endif
 
 std::string consoleText(std::initializer_list<std::string_view> lines) {
   return consoleText(std::vector<std::string>(lines.begin(), lines.end()));

@@ -1,0 +1,208 @@
+// runChecker on Windows: vornachk.exe started with CreateProcess, its
+// standard input and output pipes, in the run's working directory.
+#include "support/checker_run_win32.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace vorna::test {
+namespace {
+
+void fail(const std::string& what) {
+  throw std::runtime_error(what + " (Windows error " + std::to_string(::GetLastError()) + ")");
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+// The name of one "NAME=value" entry; Windows names ignore case.
+std::string_view entryName(std::string_view entry) {
+  std::size_t equals = entry.find('=', 1);  // "=C:=C:\dir" entries begin with "="
+  return entry.substr(0, equals == std::string_view::npos ? entry.size() : equals);
+}
+
+// This process's environment without any drive mapping and without the
+// names the run sets, then the run's own entries, as CreateProcess takes it.
+std::string childEnvironment(const TempTree& tree, const RunOptions& options) {
+  std::vector<std::string> added;
+  if (options.mapDriveC) added.push_back("VORNACHK_DRIVE_C=" + tree.root());
+  for (const auto& [name, value] : options.env) added.push_back(name + "=" + value);
+
+  std::string block;
+  char* inherited = ::GetEnvironmentStringsA();
+  for (const char* e = inherited; e && *e; e += std::strlen(e) + 1) {
+    std::string_view entry(e);
+    std::string_view name = entryName(entry);
+    if (name.size() >= 15 && sameNameIgnoringCase(name.substr(0, 15), "VORNACHK_DRIVE_")) continue;
+    bool replaced = std::any_of(added.begin(), added.end(), [&](const std::string& a) {
+      return sameNameIgnoringCase(entryName(a), name);
+    });
+    if (replaced) continue;
+    block.append(entry);
+    block.push_back('\0');
+  }
+  if (inherited) ::FreeEnvironmentStringsA(inherited);
+  for (const std::string& entry : added) {
+    block.append(entry);
+    block.push_back('\0');
+  }
+  block.push_back('\0');
+  return block;
+}
+
+// One argument quoted the way the C runtime splits a command line.
+void appendArgument(std::string& line, std::string_view argument) {
+  if (!line.empty()) line.push_back(' ');
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string_view::npos) {
+    line.append(argument);
+    return;
+  }
+  line.push_back('"');
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    line.push_back(c);
+  }
+  line.append(2 * backslashes, '\\');
+  line.push_back('"');
+}
+
+// The binary's path as the build wrote it. Under Wine that is a path of the
+// build host, which Wine itself turns into its Windows form.
+std::string binaryPath() {
+  std::string path = VORNACHK_BINARY;
+  if (path.empty() || path[0] != '/') return path;
+  using DosName = WCHAR*(CDECL*)(const char*);
+  auto toDos = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (!toDos) return path;
+  WCHAR* wide = toDos(path.c_str());
+  if (!wide) return path;
+  int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string dos(n > 0 ? std::size_t(n) : 0, '\0');
+  if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, wide, -1, dos.data(), n, nullptr, nullptr);
+  ::HeapFree(::GetProcessHeap(), 0, wide);
+  if (!dos.empty()) dos.pop_back();  // the NUL
+  return dos.empty() ? path : dos;
+}
+
+struct Pipe {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  ~Pipe() {
+    if (read) ::CloseHandle(read);
+    if (write) ::CloseHandle(write);
+  }
+};
+
+// A pipe of which the child inherits one end only: the one it reads from
+// when `childReads`, else the one it writes to.
+void makePipe(Pipe& pipe, bool childReads, DWORD size) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  if (!::CreatePipe(&pipe.read, &pipe.write, &inherit, size)) fail("CreatePipe");
+  ::SetHandleInformation(childReads ? pipe.write : pipe.read, HANDLE_FLAG_INHERIT, 0);
+}
+
+void closeHandle(HANDLE& handle) {
+  if (handle) ::CloseHandle(handle);
+  handle = nullptr;
+}
+
+}  // namespace
+
+// The Windows console ends each report line with CR LF where POSIX writes LF.
+// A line read from a text file never holds a CR (a CR ends it), so taking the
+// CR of each CR LF gives the bytes a POSIX run shows, and the tests compare
+// the same bytes on both systems. (Only a binary CONFIG.CTL record could put
+// CR LF inside a line, which no test does.)
+std::string withPosixLineEnds(std::string_view console) {
+  std::string lines;
+  lines.reserve(console.size());
+  for (std::size_t i = 0; i < console.size(); ++i)
+    if (!(console[i] == '\r' && i + 1 < console.size() && console[i + 1] == '\n'))
+      lines.push_back(console[i]);
+  return lines;
+}
+
+CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
+  CheckerRun run = runCheckerKeepingCrLf(tree, options);
+  run.console = withPosixLineEnds(run.console);
+  return run;
+}
+
+CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
+  Pipe input, output;
+  // The keys fit the pipe, so writing them all before the run never waits.
+  makePipe(input, true, DWORD(std::max<std::size_t>(options.keys.size() + 1, 4096)));
+  makePipe(output, false, 65536);
+  std::string_view keys = options.keys;
+  while (!keys.empty()) {
+    DWORD written = 0;
+    if (!::WriteFile(input.write, keys.data(), DWORD(keys.size()), &written, nullptr)) break;
+    keys.remove_prefix(written);
+  }
+  closeHandle(input.write);
+
+  std::string commandLine;
+  std::string binary = binaryPath();
+  appendArgument(commandLine, binary);
+  for (const std::string& a : options.args) appendArgument(commandLine, a);
+  std::string env = childEnvironment(tree, options);
+  std::string cwd = tree.path(options.cwd);
+
+  HANDLE errors = nullptr;
+  ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_ERROR_HANDLE),
+                    ::GetCurrentProcess(), &errors, 0, TRUE, DUPLICATE_SAME_ACCESS);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.read;
+  startup.hStdOutput = output.write;
+  startup.hStdError = errors;
+  PROCESS_INFORMATION process = {};
+  CheckerRun run;
+  bool started = ::CreateProcessA(binary.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                  env.data(), cwd.c_str(), &startup, &process);
+  closeHandle(errors);
+  closeHandle(input.read);
+  closeHandle(output.write);
+  if (!started) {
+    // As the POSIX runner's child ends: 126 without its directory, else 127.
+    bool noDirectory = ::GetFileAttributesA(cwd.c_str()) == INVALID_FILE_ATTRIBUTES;
+    run.exitCode = noDirectory ? 126 : 127;
+    return run;
+  }
+  ::CloseHandle(process.hThread);
+
+  char buffer[65536];
+  DWORD got = 0;
+  while (::ReadFile(output.read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    run.console.append(buffer, got);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hProcess);
+  run.exitCode = int(code);
+  std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
+  if (tree.exists(logPath)) run.log = tree.readFile(logPath);
+  return run;
+}
+
+}  // namespace vorna::test

@@ -1,0 +1,190 @@
+// TempTree on Windows: the same fixtures made with the Win32 calls. The DOS
+// attributes that a POSIX tree keeps in user.DOSATTRIB are the real ones
+// here. FIFOs do not exist on Windows, and Wine cannot make symbolic links,
+// so a test that asks for either fails loudly instead of testing something
+// else; such tests run on POSIX only.
+#include "support/tree.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "platform/dos_attributes.h"
+
+namespace vorna::test {
+namespace {
+
+void fail(const std::string& what) {
+  throw std::runtime_error(what + " (Windows error " + std::to_string(::GetLastError()) + ")");
+}
+
+std::string backslashed(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+void makeParents(const std::string& path) {
+  for (std::size_t i = 3; i < path.size(); ++i) {
+    if (path[i] != '\\') continue;
+    ::CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  }
+}
+
+// Removes a tree, read-only and hidden entries included; a link is removed,
+// never what it points to.
+void removeTree(const std::string& path) {
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    ::DeleteFileA(path.c_str());
+    return;
+  }
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") removeTree(path + "\\" + name);
+      } while (::FindNextFileA(search, &found));
+      ::FindClose(search);
+    }
+  }
+  ::RemoveDirectoryA(path.c_str());
+}
+
+std::string uniqueName() {
+  static unsigned counter = 0;
+  char name[64];
+  std::snprintf(name, sizeof name, "vornachk-test-%lx-%llx-%u", ::GetCurrentProcessId(),
+                static_cast<unsigned long long>(::GetTickCount64()), counter++);
+  return name;
+}
+
+}  // namespace
+
+TempTree::TempTree() {
+  char base[MAX_PATH + 1];
+  DWORD n = ::GetTempPathA(sizeof base, base);
+  if (n == 0 || n > MAX_PATH) fail("GetTempPath");
+  char longBase[MAX_PATH + 1];
+  n = ::GetLongPathNameA(base, longBase, sizeof longBase);
+  std::string parent = (n > 0 && n <= MAX_PATH) ? longBase : base;
+  if (!parent.empty() && parent.back() == '\\') parent.pop_back();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = parent + "\\" + uniqueName();
+    if (::CreateDirectoryA(candidate.c_str(), nullptr)) {
+      root_ = candidate;
+      return;
+    }
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  fail("CreateDirectory in " + parent);
+}
+
+TempTree::~TempTree() { removeTree(root_); }
+
+std::string TempTree::path(std::string_view relative) const {
+  if (relative.empty()) return root_;
+  return root_ + "\\" + backslashed(std::string(relative));
+}
+
+void TempTree::writeFile(std::string_view relative, std::string_view bytes) const {
+  std::string p = path(relative);
+  makeParents(p);
+  // Opened rather than re-created, so a hidden file can be written too.
+  HANDLE file = ::CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail("create " + p);
+  bool ok = ::SetEndOfFile(file) != 0;
+  while (ok && !bytes.empty()) {
+    DWORD written = 0;
+    ok = ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written > 0;
+    bytes.remove_prefix(written);
+  }
+  ::CloseHandle(file);
+  if (!ok) fail("write " + p);
+}
+
+void TempTree::makeDir(std::string_view relative) const { makeParents(path(relative) + "\\"); }
+
+// The bits a user.DOSATTRIB value names become the entry's real attributes;
+// a value that names none leaves none. Read-only stays as setMode left it,
+// as the owner's write permission does beside user.DOSATTRIB on POSIX.
+void TempTree::setDosAttrib(std::string_view relative, std::string_view value) const {
+  std::string p = path(relative);
+  DWORD current = ::GetFileAttributesA(p.c_str());
+  if (current == INVALID_FILE_ATTRIBUTES) fail("attributes of " + p);
+  DWORD bits = bitsFromDosAttrib(value).value_or(0) | (current & FILE_ATTRIBUTE_READONLY);
+  if (!::SetFileAttributesA(p.c_str(), bits ? bits : FILE_ATTRIBUTE_NORMAL))
+    fail("set attributes of " + p);
+}
+
+void TempTree::symlink(std::string_view target, std::string_view relative) const {
+  std::string p = path(relative);
+  makeParents(p);
+  std::string to = backslashed(std::string(target));
+  std::string seenFrom = (to.size() > 1 && to[1] == ':') ? to : p.substr(0, p.rfind('\\') + 1) + to;
+  DWORD targetAttributes = ::GetFileAttributesA(seenFrom.c_str());
+  DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+  ::CreateSymbolicLinkA(p.c_str(), to.c_str(), flags);
+  // Wine answers success and makes nothing; only a link that is there counts.
+  DWORD made = ::GetFileAttributesA(p.c_str());
+  if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT))
+    fail("symbolic links cannot be made on this system: " + p);
+}
+
+void TempTree::makeFifo(std::string_view relative) const {
+  ::SetLastError(ERROR_NOT_SUPPORTED);
+  fail("Windows has no FIFOs: " + path(relative));
+}
+
+// Only the owner's write permission has a Windows form, the read-only bit;
+// a mode that takes away reading cannot be made and fails.
+void TempTree::setMode(std::string_view relative, mode_t mode) const {
+  std::string p = path(relative);
+  if (!(mode & S_IRUSR)) {
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    fail("an unreadable entry cannot be made on Windows: " + p);
+  }
+  DWORD current = ::GetFileAttributesA(p.c_str());
+  if (current == INVALID_FILE_ATTRIBUTES) fail("attributes of " + p);
+  DWORD bits = (mode & S_IWUSR) ? (current & ~DWORD(FILE_ATTRIBUTE_READONLY))
+                                : (current | FILE_ATTRIBUTE_READONLY);
+  bits &= ~DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL);
+  if (!::SetFileAttributesA(p.c_str(), bits ? bits : FILE_ATTRIBUTE_NORMAL))
+    fail("set attributes of " + p);
+}
+
+bool TempTree::exists(std::string_view relative) const {
+  return ::GetFileAttributesA(path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string TempTree::readFile(std::string_view relative) const {
+  std::string bytes;
+  HANDLE file = ::CreateFileA(path(relative).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  ::CloseHandle(file);
+  return bytes;
+}
+
+}  // namespace vorna::test
