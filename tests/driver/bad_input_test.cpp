@@ -40,10 +40,10 @@ std::uint64_t contentHash(const fs::path& file) {
 // Every entry but the log: its kind and mode, and for a file its size,
 // modification time and content, for a link its target. Links and FIFOs are
 // never followed. (A directory's own times change with the log in it.)
-std::map<std::string, std::string> snapshot(const TempTree& tree) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tree.root())) {
-    std::string relative = fs::relative(entry.path(), tree.root()).string();
+void addEntries(const fs::path& directory, const std::string& root,
+                std::map<std::string, std::string>& entries) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    std::string relative = entry.path().string().substr(root.size() + 1);
     if (relative == "DAXL/vornachk.log") continue;
     struct stat st {};
     ::lstat(entry.path().c_str(), &st);
@@ -53,7 +53,13 @@ std::map<std::string, std::string> snapshot(const TempTree& tree) {
       facts += " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
                std::to_string(st.st_mtim.tv_nsec) + " #" + std::to_string(contentHash(entry.path()));
     entries[relative] = facts;
+    if (S_ISDIR(st.st_mode)) addEntries(entry.path(), root, entries);
   }
+}
+
+std::map<std::string, std::string> snapshot(const TempTree& tree) {
+  std::map<std::string, std::string> entries;
+  addEntries(tree.root(), tree.root(), entries);
   return entries;
 }
 
@@ -127,7 +133,9 @@ std::string boardRecord(const std::string& name) {
 
 // ---- What stands in place of a file -------------------------------------------
 
-enum class Stand { fifo, directory, danglingLink, hidden };
+enum class Stand { fifo, directory, danglingLink, linkLoop, deviceLink, hidden };
+const Stand kEveryStand[] = {Stand::fifo,     Stand::directory,  Stand::danglingLink,
+                             Stand::linkLoop, Stand::deviceLink, Stand::hidden};
 
 void putInPlace(const TempTree& tree, const std::string& relative, Stand stand) {
   fs::remove(tree.path(relative));
@@ -135,6 +143,8 @@ void putInPlace(const TempTree& tree, const std::string& relative, Stand stand) 
     case Stand::fifo: tree.makeFifo(relative); break;
     case Stand::directory: tree.makeDir(relative + "/SUB"); break;
     case Stand::danglingLink: tree.symlink("gone/nowhere", relative); break;
+    case Stand::linkLoop: tree.symlink(fs::path(relative).filename().string(), relative); break;
+    case Stand::deviceLink: tree.symlink("/dev/zero", relative); break;
     case Stand::hidden:
       tree.writeFile(relative, "U news gate\r\nBOARD.x\r\nlist-name=C:\\DAXL\\USERLOG.BBS\r\n");
       tree.makeHidden(relative);
@@ -142,9 +152,10 @@ void putInPlace(const TempTree& tree, const std::string& relative, Stand stand) 
   }
 }
 
-// A FIFO, a directory, a dangling link or a hidden file is no file at all
-// for any probe: the run goes as it goes without the file, never blocks on
-// the FIFO and never reads the hidden file.
+// A FIFO, a directory, a dangling link, a link to itself or to a device, or
+// a hidden file is no file at all for any probe: the run goes as it goes
+// without the file, never blocks on the FIFO, never reads the device and
+// never reads the hidden file.
 TEST(BadInput, NoFileInPlaceOfEachInputFile) {
   struct Case {
     const char* file;
@@ -164,7 +175,7 @@ TEST(BadInput, NoFileInPlaceOfEachInputFile) {
       {"UUCP/SPOOL/X0002.X", kGoodRun, 0},
   };
   for (const Case& c : cases) {
-    for (Stand stand : {Stand::fifo, Stand::directory, Stand::danglingLink, Stand::hidden}) {
+    for (Stand stand : kEveryStand) {
       SCOPED_TRACE(std::string(c.file) + " as kind " + std::to_string(int(stand)));
       TempTree tree;
       writeGoodSetup(tree);
@@ -316,9 +327,38 @@ TEST(BadInput, ListingOfTenThousandEntriesWithoutHeaders) {
             0);
 }
 
+// What stands in place of the listing file is never written through, never
+// emptied, never blocked on and never deleted: a link to a file is read as
+// the listing (here one without entries) and both stay as they were.
+TEST(BadInput, ListingFileThatIsNoPlainFile) {
+  const Lines lines = joined(joined(kStart, kScanPassed),
+                             {kNoNewsList, kNoAliasList, "Searching for *.X files...",
+                              "No *.X files were found.", "Done"});
+  for (Stand stand : {Stand::fifo, Stand::directory, Stand::danglingLink, Stand::linkLoop,
+                      Stand::deviceLink}) {
+    SCOPED_TRACE(int(stand));
+    TempTree tree;
+    writeGoodSetup(tree);
+    fs::remove(tree.path("UUCP/SPOOL/X0001.X"));
+    tree.writeFile("UUCP/SPOOL/KEEP.X", "U news gate\r\n");
+    tree.makeHidden("UUCP/SPOOL/KEEP.X");  // a file the lister may not list
+    if (stand == Stand::danglingLink) {
+      tree.symlink("../VORNA/CREATED.TXT", "DAXL/vornachk.$$$");
+    } else {
+      putInPlace(tree, "DAXL/vornachk.$$$", stand);
+    }
+    expectRun(tree, lines, 0);
+  }
+  TempTree tree;
+  writeGoodSetup(tree);
+  fs::remove(tree.path("UUCP/SPOOL/X0001.X"));
+  tree.symlink("../VORNA/README.TXT", "DAXL/vornachk.$$$");
+  expectRun(tree, lines, 0);
+}
+
 // X "files" that are directories, or links to directories, are no X files:
 // not collected from the spool, not listed by the lister, and passed over
-// when a listing names one.
+// when a listing names one, as are a FIFO and a device.
 TEST(BadInput, XFilesThatAreDirectories) {
   const Lines searchStart = joined(joined(kStart, kScanPassed), {kNoNewsList, kNoAliasList});
   {
@@ -338,17 +378,22 @@ TEST(BadInput, XFilesThatAreDirectories) {
     expectRun(tree, kGoodRun, 0);
   }
   {
-    SCOPED_TRACE("a read-only listing names a directory");
+    SCOPED_TRACE("a read-only listing names a directory, a FIFO and a link to a device");
     TempTree tree;
     writeGoodSetup(tree);
     fs::remove(tree.path("UUCP/SPOOL/X0001.X"));
     tree.makeDir("UUCP/SPOOL/X0002.X");
+    tree.makeFifo("UUCP/SPOOL/X0003.X");
+    tree.symlink("/dev/zero", "UUCP/SPOOL/X0004.X");
     tree.writeFile("DAXL/vornachk.$$$",
-                   "Directory of C:\\UUCP\\SPOOL\r\n\r\nX0002    X           0 01-01-95  12:00a\r\n");
+                   "Directory of C:\\UUCP\\SPOOL\r\n\r\n"
+                   "X0002    X           0 01-01-95  12:00a\r\n"
+                   "X0003    X           0 01-01-95  12:00a\r\n"
+                   "X0004    X           0 01-01-95  12:00a\r\n");
     tree.setMode("DAXL/vornachk.$$$", 0444);
     expectRun(tree,
               joined(searchStart,
-                     {"Searching for *.X files...", "The following host was found:", "None.", "Done"}),
+                     {"Searching for *.X files...", "The following hosts were found:", "None.", "Done"}),
               0);
   }
 }
