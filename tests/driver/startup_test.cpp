@@ -48,6 +48,9 @@ TEST(Startup, MissingControlFile) {
     if (variant == 1) tree.makeDir("DAXL/VORNA.CTL");
     if (variant == 2) { tree.writeFile("DAXL/VORNA.CTL", "HOST: x\r\n"); tree.makeHidden("DAXL/VORNA.CTL"); }
     if (variant == 3) { tree.writeFile("DAXL/vorna.ctl", "HOST: x\r\n"); tree.makeSystem("DAXL/vorna.ctl"); }
+#ifdef _WIN32
+    if (variant >= 4) continue;  // Windows has no FIFOs, and Wine makes no symbolic links
+#endif
     if (variant == 4) tree.makeFifo("DAXL/vorna.ctl");
     if (variant == 5) tree.symlink("nowhere", "DAXL/vorna.ctl");
     CheckerRun run = runChecker(tree);

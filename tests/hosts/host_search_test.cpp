@@ -41,7 +41,9 @@ TEST(HostSearch, CollectsTheUucpInDirectoryInSearchOrder) {
   tree.makeHidden("UUCP/SPOOL/HIDDEN.X");
   tree.writeFile("UUCP/SPOOL/D.X/IN.X", "U n indir\r\n");
   tree.writeFile("UUCP/SPOOL/N.XX", "U n xx\r\n");
+#ifndef _WIN32  // Windows has no FIFOs
   tree.makeFifo("UUCP/SPOOL/F.X");
+#endif
   tree.writeFile("UUCP/SPOOL/bad/B.X", "U n bad\r\n");  // not looked at
   tree.writeFile("UUCP/SPOOL/a\\..\\..\\..\\R.X", "U n backslash\r\n");  // no DOS name
   tree.writeFile("R.X", "U n root\r\n");  // what that name would lead to
@@ -82,12 +84,17 @@ TEST(HostSearch, ListsTheDriveWhenNeitherDirectoryHasXFiles) {
   tree.writeFile(".dot/D.X", "U n dotdir\r\n");
   tree.writeFile("a b.x", "U n blank\r\n");
   outside.writeFile("dir/O.X", "U n outside\r\n");
+#ifndef _WIN32  // Wine makes no symbolic links
   tree.symlink(outside.path("dir"), "LINK");
   tree.symlink(outside.path("dir/O.X"), "UUCP/L.X");
+#endif
   CheckerRun run = runChecker(tree);
   expectSearch(run, 0,
                joined({std::string(kPlural), "    root  (in C:\\\\R.X)",
-                       "    outside  (in C:\\UUCP\\L.X)", "    gate  (in C:\\UUCP\\OLD\\A.X)",
+#ifndef _WIN32
+                       "    outside  (in C:\\UUCP\\L.X)",
+#endif
+                       "    gate  (in C:\\UUCP\\OLD\\A.X)",
                        "    deep  (in C:\\UUCP\\OLD\\deeper\\b.X)"},
                       found("gate")));
   EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
@@ -144,6 +151,9 @@ TEST(HostSearch, ReadsAnOldListingItMayNotReplace) {
     tree.writeFile("STALE/S.X", "U n stale\r\n");
     tree.writeFile("REAL/R.X", "U n real\r\n");  // the lister would find it
     tree.writeFile("STALE/listing", stale);
+#ifdef _WIN32
+    if (variant == 2) continue;  // Wine makes no symbolic links
+#endif
     if (variant == 2) {
       tree.symlink("../STALE/listing", "DAXL/vornachk.$$$");
     } else {

@@ -121,7 +121,9 @@ TEST(TerminalText, WhatEachTerminalIsSent) {
 }
 
 // The user's locale is read from the environment, and the program's own C
-// locale stays in force, so nothing else changes its behaviour.
+// locale stays in force, so nothing else changes its behaviour. (Windows
+// takes the console's code page instead: POSIX only.)
+#ifndef _WIN32
 TEST(TerminalText, LocaleAskedWithoutChangingIt) {
   const char* before = std::getenv("LC_ALL");
   std::string saved = before ? before : "";
@@ -136,6 +138,7 @@ TEST(TerminalText, LocaleAskedWithoutChangingIt) {
   else
     ::unsetenv("LC_ALL");
 }
+#endif
 
 }  // namespace
 }  // namespace vorna

@@ -2,9 +2,11 @@
 // polled (standard input of this test process, pointed at pipes and files).
 #include "platform/keyboard.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,11 @@ TEST(Keyboard, CutsOneKey) {
     EXPECT_EQ(cut.escape, c.escape) << testing::PrintToString(c.waiting) << c.moreMayFollow;
   }
 }
+
+// Polling is tested here on the POSIX build only: these tests point
+// descriptor 0 at pipes with POSIX calls. Keys reach the Windows build through
+// a pipe in the end-to-end abort tests; no console can be typed into under Wine.
+#ifndef _WIN32
 
 // Points this process's standard input somewhere for the life of the object.
 class StandardInput {
@@ -201,6 +208,8 @@ TEST(Keyboard, AnEmptyKeyboardIsNotReadAtEveryPoll) {
   long reads = readCalls() - before;
   EXPECT_LT(reads, kPolls / 20);
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace vorna
