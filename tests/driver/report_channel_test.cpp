@@ -1,9 +1,6 @@
 // The report channel end to end: vornachk.log is the console's lines with
 // CR LF, replaced by every run, left alone when it may not be written, and
 // never written into a standard descriptor that was closed at the start.
-// POSIX only for now: links, FIFOs, xattrs and closed descriptors are set up
-// with POSIX calls. The Windows build checks the log in every end-to-end test.
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,5 +225,3 @@ TEST(ReportChannel, ClosedStandardDescriptorsDoNotBecomeTheLog) {
 
 }  // namespace
 }  // namespace vorna::test
-
-#endif  // _WIN32

@@ -1,9 +1,6 @@
 // The program at a terminal: the screen is cleared, DOS text is shown without
 // letting its bytes drive the terminal, keys abort the scan, and the terminal
 // is put back as it was on every way out.
-// Runs on a pseudo-terminal: the POSIX build only (Windows has none, and Wine
-// gives a Windows test no console to drive).
-#ifndef _WIN32
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -178,5 +175,3 @@ TEST(Terminal, TerminatingSignalsRestoreModes) {
 
 }  // namespace
 }  // namespace vorna::test
-
-#endif  // _WIN32

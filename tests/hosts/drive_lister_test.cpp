@@ -1,8 +1,4 @@
 // The drive lister on temporary trees: layout, order, and what it leaves out.
-// POSIX only for now: file times, the time zone, unreadable directories and
-// mounts are set with POSIX calls. The Windows build lists drives in the
-// end-to-end host-search tests.
-#ifndef _WIN32
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -235,5 +231,3 @@ TEST_F(DriveLister, ListsWideAndDeepTrees) {
 
 }  // namespace
 }  // namespace vorna::test
-
-#endif  // _WIN32

@@ -2,10 +2,6 @@
 // every test here shares one tree: C: is its root, D: its DDRIVE directory,
 // F: a directory that does not exist, and the process runs in C:\DAXL. Each
 // test works in a directory of its own and leaves the root without files.
-// POSIX only for now: the fixture sets the drive mapping and the working
-// directory with POSIX calls, and uses FIFOs and symbolic links. The Windows
-// build runs the same probes through the end-to-end tests.
-#ifndef _WIN32
 #include "platform/probes.h"
 
 #include <stdlib.h>
@@ -419,5 +415,3 @@ TEST(Probes, FilesAreOpenedByTheNameTheProbesSaw) {
 
 }  // namespace
 }  // namespace vorna
-
-#endif  // _WIN32
