@@ -36,6 +36,16 @@ TEST(Startup, QuestionMarkAnywhereShowsHelp) {
   }
 }
 
+TEST(Startup, ATailWithoutQuestionMarkIsIgnored) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  CheckerRun run = runChecker(tree, {.args = {"/h", "help me", "-v"}});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.console, consoleText({kBanner, "", "ERROR: VORNA.CTL not found.", "",
+                                      "       You should use VORNA.CTL for your main VORNA "
+                                      "control file."}));
+}
+
 TEST(Startup, MissingControlFile) {
   const std::vector<std::string> expected = {
       std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",

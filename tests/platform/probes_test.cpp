@@ -413,5 +413,39 @@ TEST(Probes, FilesAreOpenedByTheNameTheProbesSaw) {
   EXPECT_FALSE(bytes.open("C:\\OPEN\\DIR.TXT"));
 }
 
+TEST(Probes, ByteFileReadsSkipsAndStepsBackAcrossItsWindow) {
+  const TempTree& tree = drives();
+  std::string content;
+  for (int i = 0; i < 200000; ++i) content += char(i * 7 % 251);
+  tree.writeFile("BYTES/CONFIG.CTL", content);
+  ByteFile file;
+  ASSERT_TRUE(file.open("c:\\bytes\\config.ctl"));
+  EXPECT_EQ(file.length(), content.size());
+  auto readAt = [&](std::size_t count) {
+    std::string got(count, '\0');
+    got.resize(file.read(reinterpret_cast<std::uint8_t*>(got.data()), count));
+    return got;
+  };
+  // Pieces that straddle where one read of the file ends and the next begins.
+  EXPECT_EQ(readAt(65530), content.substr(0, 65530));
+  EXPECT_EQ(readAt(20), content.substr(65530, 20));
+  EXPECT_EQ(file.position(), 65550u);
+  file.stepBack(40);
+  EXPECT_EQ(readAt(10), content.substr(65510, 10));
+  EXPECT_EQ(file.skip(100000), 100000u);
+  EXPECT_EQ(readAt(5), content.substr(165520, 5));
+  // Never past the end, never before the start.
+  EXPECT_EQ(file.skip(1000000), content.size() - 165525);
+  EXPECT_EQ(readAt(10), "");
+  file.stepBack(3);
+  EXPECT_EQ(readAt(10), content.substr(content.size() - 3));
+  file.stepBack(10000000);
+  EXPECT_EQ(file.position(), 0u);
+  EXPECT_EQ(readAt(3), content.substr(0, 3));
+  file.close();
+  EXPECT_EQ(file.length(), 0u);
+  EXPECT_EQ(readAt(3), "");
+}
+
 }  // namespace
 }  // namespace vorna
