@@ -59,7 +59,7 @@ class Directory {
   int fd_ = -1;
   std::string path_;
   char* buffer_ = nullptr;  // the records getdents64 gave (Linux)
-  void* stream_ = nullptr;  // the DIR that readdir reads (other systems)
+  [[maybe_unused]] void* stream_ = nullptr;  // the DIR that readdir reads (other systems)
   long filled_ = 0;
   long offset_ = 0;
   mutable int fat_ = -1;  // -1 unknown, 0 no, 1 yes
