@@ -1,9 +1,15 @@
 // What the Windows build does as Windows programs do: console lines end in
-// CR LF, so the console and the log hold the same bytes, and a drive letter
-// without a mapping is the real drive of that letter.
+// CR LF, so the console and the log hold the same bytes; a drive letter
+// without a mapping is the real drive of that letter; the log is refused by
+// its real read-only bit.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -47,6 +53,45 @@ TEST(WindowsHost, AnUnmappedLetterIsTheRealDrive) {
   EXPECT_EQ(real.console, mapped.console);
   CheckerRun missing = runWithUserlog("NOWHERE");
   EXPECT_NE(missing.console, mapped.console);
+}
+
+// The log is created or emptied only when it is a plain file that may be
+// written: a read-only file and a directory of that name stay as they were,
+// and the run goes on with the console alone.
+TEST(WindowsHost, ALogThatMayNotBeWrittenIsLeftAsItWas) {
+  const std::vector<std::string> expected = {
+      std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",
+      "       You should use VORNA.CTL for your main VORNA control file."};
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    TempTree tree;
+    tree.makeDir("DAXL");
+    if (variant == 2) {
+      tree.writeFile("DAXL/vornachk.log/inside.txt", "kept");
+    } else {
+      tree.writeFile("DAXL/vornachk.log", "kept\r\n");
+      if (variant == 0) tree.setMode("DAXL/vornachk.log", 0444);
+      if (variant == 1) tree.setDosAttrib("DAXL/vornachk.log", "0x21");
+    }
+    DWORD before = ::GetFileAttributesA(tree.path("DAXL/vornachk.log").c_str());
+    CheckerRun run = runChecker(tree);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, consoleText(expected));
+    EXPECT_EQ(::GetFileAttributesA(tree.path("DAXL/vornachk.log").c_str()), before);
+    if (variant == 2) {
+      EXPECT_EQ(tree.readFile("DAXL/vornachk.log/inside.txt"), "kept");
+    } else {
+      EXPECT_EQ(run.log, "kept\r\n");
+      tree.setMode("DAXL/vornachk.log", 0644);  // so the tree can go
+    }
+  }
+  // A hidden log may be written: only read-only stops it.
+  TempTree tree;
+  tree.makeDir("DAXL");
+  tree.writeFile("DAXL/vornachk.log", "old\r\n");
+  tree.makeHidden("DAXL/vornachk.log");
+  CheckerRun run = runChecker(tree);
+  EXPECT_EQ(run.log, logText(expected));
 }
 
 }  // namespace
