@@ -618,7 +618,8 @@ void enterKeyMode() {
   if (inputModeSaved || !::GetConsoleMode(input, &mode)) return;
   savedInputMode = mode;
   inputModeSaved = true;
-  ::SetConsoleMode(input, (mode | ENABLE_PROCESSED_INPUT) & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+  DWORD keys = (mode | ENABLE_PROCESSED_INPUT) & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+  ::SetConsoleMode(input, keys);
 }
 
 void leaveKeyMode() { restoreInputMode(); }
