@@ -462,8 +462,33 @@ std::string localeCharacterSet() {
   return name;
 }
 
+namespace {
+
+// A run in the background of a job-control shell leaves the terminal alone:
+// its modes and its keys belong to the job in the foreground, and touching
+// them would stop the run (SIGTTOU, SIGTTIN).
+bool terminalBelongsToAnotherJob() {
+  pid_t foreground = ::tcgetpgrp(0);
+  return foreground != -1 && foreground != ::getpgrp();
+}
+
+// The modes put back even from the background (after Ctrl-Z and "bg"): with
+// SIGTTOU blocked the kernel lets it happen instead of stopping the run.
+// Async-signal-safe.
+void restoreSavedTerminal() {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &block, &old);
+  ::tcsetattr(0, TCSANOW, &savedTerminal);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace
+
 void enterKeyMode() {
-  if (terminalSaved || ::tcgetattr(0, &savedTerminal) != 0) return;
+  if (terminalSaved || terminalBelongsToAnotherJob() || ::tcgetattr(0, &savedTerminal) != 0)
+    return;
   struct termios keys = savedTerminal;
   keys.c_lflag &= ~tcflag_t(ICANON | ECHO);
   keys.c_lflag |= ISIG;
@@ -475,15 +500,16 @@ void enterKeyMode() {
 
 void leaveKeyMode() {
   if (!terminalSaved) return;
-  ::tcsetattr(0, TCSANOW, &savedTerminal);
+  restoreSavedTerminal();
   terminalSaved = 0;
 }
 
 void discardTypedKeys() {
-  if (::isatty(0) == 1) ::tcflush(0, TCIFLUSH);
+  if (::isatty(0) == 1 && !terminalBelongsToAnotherJob()) ::tcflush(0, TCIFLUSH);
 }
 
 std::size_t readWaitingKeys(char* buffer, std::size_t size) {
+  if (::isatty(0) == 1 && terminalBelongsToAnotherJob()) return 0;
   struct pollfd waiting = {0, POLLIN, 0};
   int ready;
   do ready = ::poll(&waiting, 1, 0);
@@ -505,7 +531,7 @@ void onBreak(int) { breakFlag = 1; }
 // Everything here is async-signal-safe: put the terminal back, remove a
 // half-written listing, then die of the same signal.
 void onTerminate(int signal) {
-  if (terminalSaved) ::tcsetattr(0, TCSANOW, &savedTerminal);
+  if (terminalSaved) restoreSavedTerminal();
   if (removeOnSignal[0]) ::unlink(removeOnSignal);
   ::signal(signal, SIG_DFL);
   ::raise(signal);

@@ -4,8 +4,16 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "support/checker_run.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -207,6 +215,81 @@ TEST(Keyboard, AnEmptyKeyboardIsNotReadAtEveryPoll) {
   for (long i = 0; i < kPolls; ++i) ASSERT_EQ(pollKeyboard(), KeyPoll::none);
   long reads = readCalls() - before;
   EXPECT_LT(reads, kPolls / 20);
+}
+
+// Runs vornachk as a background job of a terminal session: a "shell" that
+// owns a new pseudo-terminal starts it in a process group of its own, with
+// `typed` waiting at the terminal. The exit code is the program's, 99 when
+// the program was stopped, 98 when the terminal's modes were changed.
+int runInTheBackground(const test::TempTree& tree, std::string_view typed) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
+  std::string slaveName = ::ptsname(master);
+  int ready[2], go[2];
+  if (::pipe(ready) != 0 || ::pipe(go) != 0) return -1;
+  std::string cwd = tree.path("DAXL");
+  std::string drive = "VORNACHK_DRIVE_C=" + tree.root();
+  pid_t shell = ::fork();
+  if (shell == 0) {
+    ::close(master);
+    int slave = -1;
+    if (::setsid() < 0 || (slave = ::open(slaveName.c_str(), O_RDWR)) < 0 ||
+        ::ioctl(slave, TIOCSCTTY, 0) != 0)
+      ::_exit(97);
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+    struct termios before {}, after {};
+    ::tcgetattr(0, &before);
+    char byte = 0;
+    if (::write(ready[1], "r", 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(97);
+    pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+      char* argv[] = {const_cast<char*>(VORNACHK_BINARY), nullptr};
+      char* envp[] = {drive.data(), nullptr};
+      ::execve(argv[0], argv, envp);
+      ::_exit(127);
+    }
+    ::setpgid(job, job);
+    int status = 0;
+    while (::waitpid(job, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(status)) {
+      ::kill(job, SIGKILL);
+      ::waitpid(job, &status, 0);
+      ::_exit(99);
+    }
+    ::tcgetattr(0, &after);
+    if (before.c_lflag != after.c_lflag || before.c_iflag != after.c_iflag ||
+        std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) != 0)
+      ::_exit(98);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 96);
+  }
+  char byte = 0;
+  if (::read(ready[0], &byte, 1) != 1) return -1;
+  // Typed at the terminal, where the foreground job (the shell) may read it.
+  if (!typed.empty() && ::write(master, typed.data(), typed.size()) != ssize_t(typed.size()))
+    return -1;
+  if (::write(go[1], "g", 1) != 1) return -1;
+  char screen[4096];
+  while (::read(master, screen, sizeof screen) > 0) {
+  }
+  int status = 0;
+  while (::waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+  }
+  for (int fd : {master, ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Keyboard, ABackgroundRunLeavesTheTerminalAlone) {
+  // In the foreground this Esc would abort the scan (exit code 1); in the
+  // background the run neither takes the terminal's keys (a whole line, so
+  // that they are readable) nor changes its modes, and is not stopped for
+  // trying.
+  test::TempTree tree;
+  test::writeGoodSetup(tree);
+  EXPECT_EQ(runInTheBackground(tree, "\x1b\n"), 0);
+  EXPECT_EQ(runInTheBackground(tree, ""), 0);
 }
 
 #endif  // _WIN32
