@@ -2,6 +2,7 @@
 
 #ifndef _WIN32  // Windows starts the binary in checker_run_win32.cpp
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -50,13 +51,22 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   std::vector<std::string> args = {VORNACHK_BINARY};
   args.insert(args.end(), options.args.begin(), options.args.end());
 
+  // The keys are in the pipe before the program starts, as keys typed ahead
+  // of a run are; a pipe holds far more than any test types.
+  std::string_view keys = options.keys;
+  while (!keys.empty()) {
+    ssize_t n = ::write(input[1], keys.data(), keys.size());
+    if (n <= 0) throw std::runtime_error("keys do not fit the pipe");
+    keys.remove_prefix(std::size_t(n));
+  }
+  ::close(input[1]);
+
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     ::dup2(input[0], 0);
     ::dup2(output[1], 1);
     ::close(input[0]);
-    ::close(input[1]);
     ::close(output[0]);
     ::close(output[1]);
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
@@ -70,13 +80,6 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   }
   ::close(input[0]);
   ::close(output[1]);
-  std::string_view keys = options.keys;
-  while (!keys.empty()) {
-    ssize_t n = ::write(input[1], keys.data(), keys.size());
-    if (n <= 0) break;
-    keys.remove_prefix(std::size_t(n));
-  }
-  ::close(input[1]);
 
   CheckerRun run;
   char buffer[65536];
@@ -92,7 +95,10 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
-  if (tree.exists(logPath)) run.log = tree.readFile(logPath);
+  // Only a regular file is read back: a FIFO of that name would never end.
+  struct stat st;
+  if (::lstat(tree.path(logPath).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    run.log = tree.readFile(logPath);
   return run;
 }
 #endif
