@@ -165,7 +165,13 @@ bool Directory::readEntry(DirEntry& entry) {
     if (offset_ >= filled_) {
       filled_ = ::syscall(SYS_getdents64, fd_, buffer_, kDirBufferSize);
       offset_ = 0;
-      if (filled_ <= 0) return false;
+      if (filled_ <= 0) {
+        // Read to its end: a directory kept open while its subdirectories
+        // are walked holds no entry buffer, whatever the depth.
+        delete[] buffer_;
+        buffer_ = nullptr;
+        return false;
+      }
     }
     const char* record = buffer_ + offset_;
     unsigned short reclen;
