@@ -565,7 +565,9 @@ std::size_t readConsoleKeys(HANDLE input, char* buffer, std::size_t size) {
         if (count > 0) break;  // the rest waits for the next read
         repeats = size;
       }
-      char key = record.Event.KeyEvent.uChar.AsciiChar;
+      // Esc by its key code: Wine's console gives it no character.
+      WORD code = record.Event.KeyEvent.wVirtualKeyCode;
+      char key = code == VK_ESCAPE ? '\x1b' : record.Event.KeyEvent.uChar.AsciiChar;
       std::memset(buffer + count, key, repeats);
       count += repeats;
     }
