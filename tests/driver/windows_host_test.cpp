@@ -79,6 +79,7 @@ TEST(WindowsHost, ALogThatMayNotBeWrittenIsLeftAsItWas) {
     EXPECT_EQ(run.console, consoleText(expected));
     EXPECT_EQ(::GetFileAttributesA(tree.path("DAXL/vornachk.log").c_str()), before);
     if (variant == 2) {
+      EXPECT_FALSE(run.log);
       EXPECT_EQ(tree.readFile("DAXL/vornachk.log/inside.txt"), "kept");
     } else {
       EXPECT_EQ(run.log, "kept\r\n");

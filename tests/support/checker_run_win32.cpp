@@ -201,7 +201,11 @@ CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options
   ::CloseHandle(process.hProcess);
   run.exitCode = int(code);
   std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
-  if (tree.exists(logPath)) run.log = tree.readFile(logPath);
+  // Only a plain file is read back, as on POSIX: a directory of that name is no log.
+  DWORD attributes = ::GetFileAttributesA(tree.path(logPath).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    run.log = tree.readFile(logPath);
   return run;
 }
 
