@@ -1,0 +1,269 @@
+"""The benchmark figures: each runs vornachk and a plain Unix peer on the same
+synthetic input and prints one line with both results, their ratio, the
+target and PASS or FAIL.
+
+    python3 bench/figures.py CHECKER [--quick] [FIGURE...]
+
+FIGURE is one of listing, control, news, memory, typical (all by default).
+--quick (or BENCH_QUICK=1) measures memory on the 100 MB control file instead
+of a 1 GB one. BENCH_RUNS sets the timed runs per command (default 10; the
+typical run takes five times as many). Exit status 0 when every figure met its
+target, 1 otherwise.
+"""
+
+import json
+import os
+import shlex
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+import inputs  # noqa: E402
+
+MB = 1_000_000
+LONG_CONTROL_LINES = 3_000_000
+NEWS_LINES = 1_000_000
+CONTROL_FILES = ["VORNA.CTL", "CONFIG.CTL", "NEWS.LST", "ALIASIN.LST"]
+
+
+class Bench:
+    def __init__(self, checker, workdir, runs, quick):
+        self.checker = checker
+        self.workdir = workdir
+        self.runs = runs
+        self.quick = quick
+        self.results = []  # (figure, passed)
+        self.cpu = {}  # processor time of the last timed commands, by name
+        # An open pipe with no data for standard input: the FIFO is held open
+        # for writing here, so a reader opens it at once and never sees its end.
+        self.idle_pipe = os.path.join(workdir, "idle-pipe")
+        os.mkfifo(self.idle_pipe)
+        self._pipe_holder = os.open(self.idle_pipe, os.O_RDWR | os.O_CLOEXEC)
+        self._long_control = None
+
+    def close(self):
+        os.close(self._pipe_holder)
+
+    # ---- running -------------------------------------------------------
+
+    def drive(self, name):
+        path = os.path.join(self.workdir, name)
+        os.makedirs(path)
+        return path
+
+    def env(self, drive):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("VORNACHK_DRIVE_")}
+        env["VORNACHK_DRIVE_C"] = drive
+        return env
+
+    def run_checker(self, daxl, drive, stdin=None):
+        """One plain run; its exit code, console text and log text."""
+        with open(stdin or os.devnull, "rb") as source:
+            done = subprocess.run([self.checker], cwd=daxl, env=self.env(drive), stdin=source,
+                                  stdout=subprocess.PIPE, check=False)
+        with open(os.path.join(daxl, "vornachk.log"), "rb") as log:
+            return done.returncode, done.stdout, log.read()
+
+    def hyperfine(self, daxl, drive, commands, runs, warmup, shell=False):
+        """Median wall times in seconds, by command name. Without a shell the
+        commands run directly (standard input /dev/null); with one, hyperfine
+        subtracts the shell's own start-up time."""
+        out = os.path.join(self.workdir, "times.json")
+        args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
+                "--export-json", out]
+        args += ["--shell", "bash"] if shell else ["-N"]
+        for name, command in commands:
+            args += ["--command-name", name, command]
+        done = subprocess.run(args, cwd=daxl, env=self.env(drive), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:  # its warnings are kept back unless it failed
+            sys.stderr.write(done.stderr)
+            done.check_returncode()
+        with open(out) as f:
+            results = json.load(f)["results"]
+        self.cpu = {r["command"]: r["user"] + r["system"] for r in results}
+        return {r["command"]: statistics.median(r["times"]) for r in results}
+
+    # ---- reporting -----------------------------------------------------
+
+    def report(self, figure, measured, target, passed, note=""):
+        self.results.append((figure, passed))
+        line = "%-15s %-62s %-34s %s" % (figure, measured, target, "PASS" if passed else "FAIL")
+        print(line + ("  (" + note + ")" if note else ""), flush=True)
+
+    def timed_figure(self, figure, medians, peer, limit):
+        ratio = medians["vornachk"] / medians[peer]
+        measured = "vornachk %8.1f ms  %-4s %8.1f ms  ratio %5.2f" % (
+            medians["vornachk"] * 1e3, peer, medians[peer] * 1e3, ratio)
+        # The processor time (user and system, means) tells how much of a
+        # wall time was waiting on a busy machine.
+        cpu = "cpu %.1f ms and %.1f ms" % (self.cpu["vornachk"] * 1e3, self.cpu[peer] * 1e3)
+        self.report(figure, measured, "target ratio <= %g" % limit, ratio <= limit, cpu)
+
+    def failed_check(self, figure, what):
+        self.report(figure, "not measured: " + what, "", False)
+
+    # ---- the figures ---------------------------------------------------
+
+    def listing(self):
+        """The whole run, whose host search lists a drive of 200,000 files,
+        against bfs looking for the same X files."""
+        drive = self.drive("listing")
+        daxl = inputs.make_listing_drive(drive)
+        code, console, _ = self.run_checker(daxl, drive)
+        hosts = console.count(b"\n    host")
+        if code != 0 or hosts != inputs.X_FILE_HOSTS:
+            return self.failed_check("drive listing", "exit code %d, %d hosts listed (%d expected)"
+                                     % (code, hosts, inputs.X_FILE_HOSTS))
+        root = shlex.quote(drive)
+        medians = self.hyperfine(daxl, drive, [
+            ("vornachk", shlex.quote(self.checker)),
+            ("bfs", "bfs %s -xdev -type f -iname '*.x'" % root),
+            ("find", "find %s -xdev -type f -iname '*.x'" % root),
+        ], runs=self.runs, warmup=2)
+        self.timed_figure("drive listing", medians, "bfs", 1.0)
+        print("%-15s find %.1f ms, ratio vornachk/find %.2f (for information)"
+              % ("", medians["find"] * 1e3, medians["vornachk"] / medians["find"]))
+
+    def long_control_drive(self):
+        if self._long_control is None:
+            drive = self.drive("control")
+            daxl = inputs.copy_good_setup(drive)
+            size = inputs.write_long_control_file(daxl, LONG_CONTROL_LINES)
+            self._long_control = (drive, daxl, size)
+        return self._long_control
+
+    def control(self):
+        """3,000,000 comment lines and a correct key set, standard input an
+        idle pipe, against wc -l on the same file."""
+        drive, daxl, size = self.long_control_drive()
+        code, console, _ = self.run_checker(daxl, drive, stdin=self.idle_pipe)
+        if code != 0 or not console.endswith(b"Done\n"):
+            return self.failed_check("long VORNA.CTL", "exit code %d, last line %r"
+                                     % (code, console.splitlines()[-1:]))
+        pipe = shlex.quote(self.idle_pipe)
+        medians = self.hyperfine(daxl, drive, [
+            ("vornachk", "%s < %s" % (shlex.quote(self.checker), pipe)),
+            ("wc", "wc -l VORNA.CTL < %s" % pipe),
+        ], runs=self.runs, warmup=2, shell=True)
+        self.timed_figure("long VORNA.CTL", medians, "wc", 3.0)
+
+    def news(self):
+        """1,000,000 NEWS.LST lines naming boards the host lacks: the system
+        calls of the whole run per report line, standard output /dev/null."""
+        drive = self.drive("news")
+        daxl = inputs.copy_good_setup(drive)
+        inputs.write_unknown_news_list(daxl, NEWS_LINES)
+        counts = os.path.join(self.workdir, "strace.txt")
+        with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as stdout:
+            code = subprocess.run(["strace", "-c", "-f", "-o", counts, self.checker], cwd=daxl,
+                                  env=self.env(drive), stdin=stdin, stdout=stdout).returncode
+        with open(os.path.join(daxl, "vornachk.log"), "rb") as log:
+            lines = log.read().count(b"\r\n")
+        calls, by_call = strace_counts(counts)
+        if code != 0 or lines < NEWS_LINES:
+            return self.failed_check("long NEWS.LST", "exit code %d, %d report lines" % (code, lines))
+        ratio = calls / lines
+        top = ", ".join("%s %d" % item for item in sorted(by_call.items(), key=lambda i: -i[1])[:4])
+        self.report("long NEWS.LST",
+                    "vornachk %d system calls for %d report lines, %.3f a line"
+                    % (calls, lines, ratio), "target <= 1.1 a line", ratio <= 1.1, top)
+
+    def peak_memory(self, daxl, drive):
+        out = os.path.join(self.workdir, "time.txt")
+        with open(self.idle_pipe, "rb") as stdin, open(os.devnull, "wb") as stdout:
+            code = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out, self.checker],
+                                  cwd=daxl, env=self.env(drive), stdin=stdin,
+                                  stdout=stdout).returncode
+        with open(out) as f:
+            return code, int(f.read().split()[-1])
+
+    def memory(self):
+        """Peak resident set of the long control-file run, against the same
+        run on a 1 MB file."""
+        if self.quick:
+            drive, big_daxl, big_size = self.long_control_drive()
+        else:
+            drive = self.drive("memory-big")
+            big_daxl = inputs.copy_good_setup(drive)
+            big_size = inputs.write_long_control_file(
+                big_daxl, inputs.comment_lines_for_size(1000 * MB))
+        small_drive = self.drive("memory-small")
+        small_daxl = inputs.copy_good_setup(small_drive)
+        small_size = inputs.write_long_control_file(small_daxl, inputs.comment_lines_for_size(MB))
+        big_code, big = self.peak_memory(big_daxl, drive)
+        small_code, small = self.peak_memory(small_daxl, small_drive)
+        if not self.quick:
+            os.remove(os.path.join(big_daxl, "VORNA.CTL"))
+        if big_code != 0 or small_code != 0:
+            return self.failed_check("memory", "exit codes %d and %d" % (big_code, small_code))
+        passed = big <= 8192 and abs(big - small) <= 1024
+        self.report("memory", "vornachk %6d KB for %4d MB  %6d KB for %d MB  difference %d KB"
+                    % (big, round(big_size / MB), small, round(small_size / MB), big - small),
+                    "target <= 8192 KB, within 1024 KB", passed)
+
+    def typical(self):
+        """The bundled example set-up, against cat of its control files."""
+        drive = self.drive("typical")
+        daxl = inputs.copy_good_setup(drive)
+        code, console, _ = self.run_checker(daxl, drive)
+        with open(inputs.GOOD_EXAMPLE + ".expected", "rb") as f:
+            expected = f.read().replace(b"(exit code 0)\n", b"")
+        if code != 0 or console != expected:
+            return self.failed_check("typical run", "exit code %d, console differs from %s"
+                                     % (code, "examples/good.expected"))
+        medians = self.hyperfine(daxl, drive, [
+            ("vornachk", shlex.quote(self.checker)),
+            ("cat", "cat " + " ".join(CONTROL_FILES)),
+        ], runs=self.runs * 5, warmup=5)
+        self.timed_figure("typical run", medians, "cat", 3.0)
+
+
+def strace_counts(path):
+    """The total number of system calls in an strace -c summary, and the
+    calls by name."""
+    by_call, total = {}, 0
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) < 5 or not fields[3].isdigit():
+                continue
+            if fields[-1] == "total":
+                total = int(fields[3])
+            else:
+                by_call[fields[-1]] = int(fields[3])
+    return total, by_call
+
+
+FIGURES = ["listing", "control", "news", "memory", "typical"]
+
+
+def main(argv):
+    checker = os.path.abspath(argv[0])
+    quick = "--quick" in argv[1:] or os.environ.get("BENCH_QUICK") == "1"
+    chosen = [a for a in argv[1:] if a != "--quick"] or FIGURES
+    unknown = [f for f in chosen if f not in FIGURES]
+    if unknown:
+        sys.exit("figures: unknown figure %s; there are: %s" % (", ".join(unknown), " ".join(FIGURES)))
+    runs = int(os.environ.get("BENCH_RUNS", "10"))
+    # A terminating signal still removes the inputs, through the finally below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGHUP, lambda *_: sys.exit(129))
+
+    print("cores: %d  load average: %s  checker: %s" % (
+        len(os.sched_getaffinity(0)), " ".join("%.2f" % x for x in os.getloadavg()), checker), flush=True)
+    with tempfile.TemporaryDirectory(prefix="vornachk-bench-") as workdir:
+        bench = Bench(checker, workdir, runs, quick)
+        try:
+            for figure in chosen:
+                getattr(bench, figure)()
+        finally:
+            bench.close()
+    return 0 if all(passed for _, passed in bench.results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
