@@ -468,9 +468,18 @@ TEST(BadInput, NulBytesInValuesAndAlone) {
 
 // ---- A huge control file --------------------------------------------------------------
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A VORNA.CTL of 1 GB of comment lines is read to its end in fixed memory.
 // It takes a while, so it runs only when VORNACHK_LONG_TESTS is set. The
-// memory bound holds for the plain build; the sanitizers' own memory hides it.
+// memory bound is checked on the plain build; the sanitizers' own memory
+// would hide it.
 TEST(BadInput, GigabyteOfCommentLines) {
   const char* wanted = std::getenv("VORNACHK_LONG_TESTS");
   if (!wanted || !*wanted) GTEST_SKIP() << "set VORNACHK_LONG_TESTS=1 to run it";
@@ -489,9 +498,9 @@ TEST(BadInput, GigabyteOfCommentLines) {
   struct rusage usage {};
   ::getrusage(RUSAGE_CHILDREN, &usage);
   std::printf("peak resident memory of the run: %ld KiB\n", usage.ru_maxrss);
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(usage.ru_maxrss, 8 * 1024);
-#endif
+  if (!kSanitized) {
+    EXPECT_LT(usage.ru_maxrss, 8 * 1024);
+  }
 }
 
 }  // namespace
