@@ -13,7 +13,8 @@ constexpr std::uint8_t kVersionRecord = 0xFF;
 constexpr std::uint8_t kBoardRecord = 0x0A;
 constexpr std::uint8_t kFilledRecord = 0x09;  // its data may be followed by one 0x00
 
-// A file this short cannot hold a useful record.
+// Files shorter than this are not read at all, not even a 4-byte file that
+// holds a whole version record of one data byte.
 constexpr std::uint64_t kShortestReadableLength = 5;
 
 // The board record bytes that are kept: the name, 4 unused bytes, the flags.

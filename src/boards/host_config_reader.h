@@ -25,7 +25,7 @@ using AfterRecord = std::function<void()>;
 // Reads the records from the source's position on. Any bytes give a result:
 // memory stays fixed, and every record costs at least two bytes of the
 // source, so the reading ends within half as many records as it has bytes.
-// A source of 4 bytes or fewer holds no record; board records beyond
+// A source of 4 bytes or fewer is not read at all; board records beyond
 // kMaxBoards are read past and not stored; a header cut short by the end of
 // the source ends the reading and counts for nothing.
 HostConfiguration readHostConfiguration(ByteSource& source, const AfterRecord& afterRecord = {});

@@ -212,8 +212,9 @@ TEST(BoardCrossCheck, OnlyTheFirstBoardOfANameCounts) {
   expectRunGoesOn(runChecker(tree), {formatLine("0"), "", kCheckingNews});
 }
 
-// A file of 4 bytes or less holds no record; one with records but no
-// version record shows version 0; a blank board name matches a leading point.
+// A file of 4 bytes or less is not read, not even the whole record it holds;
+// one with records but no version record shows version 0; a blank board
+// name matches a leading point.
 TEST(BoardCrossCheck, EmptyTablesAndVersionZero) {
   struct Case {
     std::string what;
