@@ -17,10 +17,13 @@ const std::string kChecking = "Checking VORNA.CTL...";
 const std::string kBad = "MAIL LOG: bad";
 const std::string kBadMessage = "ERROR: Only 'ON' and 'OFF' are valid for this option.";
 
-CheckerRun runWithKeys(const Lines& controlLines, const std::string& keys) {
+// `aliases`, when not empty, becomes ALIASIN.LST.
+CheckerRun runWithKeys(const Lines& controlLines, const std::string& keys,
+                       const Lines& aliases = {}) {
   TempTree tree;
   writeGoodSetup(tree);
   tree.writeFile("DAXL/VORNA.CTL", dosText(controlLines));
+  if (!aliases.empty()) tree.writeFile("DAXL/ALIASIN.LST", dosText(aliases));
   return runChecker(tree, {.keys = keys});
 }
 
@@ -51,9 +54,12 @@ TEST(Abort, EscWaitsForThePollAfterItsLine) {
 TEST(Abort, KeysLeftAfterTheScanAreNeverRead) {
   const Lines control = goodControlLines();
   // One key per line is swallowed; an Esc after them waits in vain, as no
-  // later phase of this set-up polls the keyboard.
-  CheckerRun run = runWithKeys(control, std::string(control.size(), 'x') + "\x1b");
+  // later phase polls the keyboard: not the ALIASIN.LST check, nor the host
+  // search and report.
+  CheckerRun run = runWithKeys(control, std::string(control.size(), 'x') + "\x1b",
+                               {"one=VORNA.CTL", "two=USERLOG.BBS", "three"});
   EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.console.find("\nChecking ALIASIN.LST\n"), std::string::npos);
   ASSERT_GE(run.console.size(), 5u);
   EXPECT_EQ(run.console.substr(run.console.size() - 5), "Done\n");
   EXPECT_EQ(run.console.find("Abort"), std::string::npos);
