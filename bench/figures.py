@@ -7,18 +7,17 @@ target and PASS or FAIL.
 FIGURE is one of listing, control, news, memory, typical (all by default).
 --quick (or BENCH_QUICK=1) measures memory on the 100 MB control file instead
 of a 1 GB one. BENCH_RUNS sets the timed runs per command (default 10; the
-typical run takes five times as many). Exit status 0 when every figure met its
-target, 1 otherwise.
+typical run takes five times as many); a command's runs take turns with its
+peer's. Exit status 0 when every figure met its target, 1 otherwise.
 """
 
-import json
 import os
-import shlex
 import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 import inputs  # noqa: E402
@@ -36,7 +35,7 @@ class Bench:
         self.runs = runs
         self.quick = quick
         self.results = []  # (figure, passed)
-        self.cpu = {}  # processor time of the last timed commands, by name
+        self.cpu = {}  # median processor time of the last timed commands, by name
         # An open pipe with no data for standard input: the FIFO is held open
         # for writing here, so a reader opens it at once and never sees its end.
         self.idle_pipe = os.path.join(workdir, "idle-pipe")
@@ -67,41 +66,52 @@ class Bench:
         with open(os.path.join(daxl, "vornachk.log"), "rb") as log:
             return done.returncode, done.stdout, log.read()
 
-    def hyperfine(self, daxl, drive, commands, runs, warmup, shell=False):
-        """Median wall times in seconds, by command name. Without a shell the
-        commands run directly (standard input /dev/null); with one, hyperfine
-        subtracts the shell's own start-up time."""
-        out = os.path.join(self.workdir, "times.json")
-        args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
-                "--export-json", out]
-        args += ["--shell", "bash"] if shell else ["-N"]
-        for name, command in commands:
-            args += ["--command-name", name, command]
-        done = subprocess.run(args, cwd=daxl, env=self.env(drive), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, text=True)
-        if done.returncode != 0:  # its warnings are kept back unless it failed
-            sys.stderr.write(done.stderr)
-            done.check_returncode()
-        with open(out) as f:
-            results = json.load(f)["results"]
-        self.cpu = {r["command"]: r["user"] + r["system"] for r in results}
-        return {r["command"]: statistics.median(r["times"]) for r in results}
+    def time_commands(self, daxl, drive, commands, runs, warmup, stdin=None):
+        """Median wall times in seconds by command name, each command started
+        directly in `daxl` with standard output /dev/null and standard input
+        `stdin` (/dev/null by default). The commands take turns, round after
+        round and in alternating order, so that a change in the machine's load
+        falls on them alike; the first `warmup` rounds are not counted."""
+        actions = [(os.POSIX_SPAWN_OPEN, 0, stdin or os.devnull, os.O_RDONLY, 0),
+                   (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
+        env = self.env(drive)
+        wall = {name: [] for name, _ in commands}
+        cpu = {name: [] for name, _ in commands}
+        previous = os.getcwd()
+        os.chdir(daxl)  # posix_spawn has no working directory of its own
+        try:
+            for turn in range(warmup + runs):
+                for name, argv in (commands if turn % 2 == 0 else commands[::-1]):
+                    started = time.perf_counter()
+                    pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions)
+                    _, status, usage = os.wait4(pid, 0)
+                    elapsed = time.perf_counter() - started
+                    if os.waitstatus_to_exitcode(status) != 0:
+                        raise RuntimeError("%s ended with status %d"
+                                           % (name, os.waitstatus_to_exitcode(status)))
+                    if turn >= warmup:
+                        wall[name].append(elapsed)
+                        cpu[name].append(usage.ru_utime + usage.ru_stime)
+        finally:
+            os.chdir(previous)
+        self.cpu = {name: statistics.median(times) for name, times in cpu.items()}
+        return {name: statistics.median(times) for name, times in wall.items()}
 
     # ---- reporting -----------------------------------------------------
 
     def report(self, figure, measured, target, passed, note=""):
         self.results.append((figure, passed))
-        line = "%-15s %-62s %-34s %s" % (figure, measured, target, "PASS" if passed else "FAIL")
+        line = "%-15s %-56s %-32s %s" % (figure, measured, target, "PASS" if passed else "FAIL")
         print(line + ("  (" + note + ")" if note else ""), flush=True)
 
     def timed_figure(self, figure, medians, peer, limit):
         ratio = medians["vornachk"] / medians[peer]
-        measured = "vornachk %8.1f ms  %-4s %8.1f ms  ratio %5.2f" % (
+        measured = "vornachk %7.1f ms  %-4s %7.1f ms  ratio %5.2f" % (
             medians["vornachk"] * 1e3, peer, medians[peer] * 1e3, ratio)
-        # The processor time (user and system, means) tells how much of a
+        # The processor time (user and system, medians) tells how much of a
         # wall time was waiting on a busy machine.
         cpu = "cpu %.1f ms and %.1f ms" % (self.cpu["vornachk"] * 1e3, self.cpu[peer] * 1e3)
-        self.report(figure, measured, "target ratio <= %g" % limit, ratio <= limit, cpu)
+        self.report(figure, measured, "target: ratio <= %g" % limit, ratio <= limit, cpu)
 
     def failed_check(self, figure, what):
         self.report(figure, "not measured: " + what, "", False)
@@ -118,14 +128,13 @@ class Bench:
         if code != 0 or hosts != inputs.X_FILE_HOSTS:
             return self.failed_check("drive listing", "exit code %d, %d hosts listed (%d expected)"
                                      % (code, hosts, inputs.X_FILE_HOSTS))
-        root = shlex.quote(drive)
-        medians = self.hyperfine(daxl, drive, [
-            ("vornachk", shlex.quote(self.checker)),
-            ("bfs", "bfs %s -xdev -type f -iname '*.x'" % root),
-            ("find", "find %s -xdev -type f -iname '*.x'" % root),
+        medians = self.time_commands(daxl, drive, [
+            ("vornachk", [self.checker]),
+            ("bfs", ["bfs", drive, "-xdev", "-type", "f", "-iname", "*.x"]),
+            ("find", ["find", drive, "-xdev", "-type", "f", "-iname", "*.x"]),
         ], runs=self.runs, warmup=2)
         self.timed_figure("drive listing", medians, "bfs", 1.0)
-        print("%-15s find %.1f ms, ratio vornachk/find %.2f (for information)"
+        print("%-15s for information: find %.1f ms, ratio vornachk/find %.2f"
               % ("", medians["find"] * 1e3, medians["vornachk"] / medians["find"]))
 
     def long_control_drive(self):
@@ -144,11 +153,10 @@ class Bench:
         if code != 0 or not console.endswith(b"Done\n"):
             return self.failed_check("long VORNA.CTL", "exit code %d, last line %r"
                                      % (code, console.splitlines()[-1:]))
-        pipe = shlex.quote(self.idle_pipe)
-        medians = self.hyperfine(daxl, drive, [
-            ("vornachk", "%s < %s" % (shlex.quote(self.checker), pipe)),
-            ("wc", "wc -l VORNA.CTL < %s" % pipe),
-        ], runs=self.runs, warmup=2, shell=True)
+        medians = self.time_commands(daxl, drive, [
+            ("vornachk", [self.checker]),
+            ("wc", ["wc", "-l", "VORNA.CTL"]),
+        ], runs=self.runs, warmup=2, stdin=self.idle_pipe)
         self.timed_figure("long VORNA.CTL", medians, "wc", 3.0)
 
     def news(self):
@@ -169,8 +177,8 @@ class Bench:
         ratio = calls / lines
         top = ", ".join("%s %d" % item for item in sorted(by_call.items(), key=lambda i: -i[1])[:4])
         self.report("long NEWS.LST",
-                    "vornachk %d system calls for %d report lines, %.3f a line"
-                    % (calls, lines, ratio), "target <= 1.1 a line", ratio <= 1.1, top)
+                    "vornachk %d calls / %d report lines = %.3f" % (calls, lines, ratio),
+                    "target: <= 1.1 calls a line", ratio <= 1.1, top)
 
     def peak_memory(self, daxl, drive):
         out = os.path.join(self.workdir, "time.txt")
@@ -201,9 +209,9 @@ class Bench:
         if big_code != 0 or small_code != 0:
             return self.failed_check("memory", "exit codes %d and %d" % (big_code, small_code))
         passed = big <= 8192 and abs(big - small) <= 1024
-        self.report("memory", "vornachk %6d KB for %4d MB  %6d KB for %d MB  difference %d KB"
-                    % (big, round(big_size / MB), small, round(small_size / MB), big - small),
-                    "target <= 8192 KB, within 1024 KB", passed)
+        self.report("memory", "vornachk %d KB (%d MB file), %d KB (%d MB file)"
+                    % (big, round(big_size / MB), small, round(small_size / MB)),
+                    "target: <= 8192 KB, within 1 MB", passed, "difference %d KB" % (big - small))
 
     def typical(self):
         """The bundled example set-up, against cat of its control files."""
@@ -215,9 +223,9 @@ class Bench:
         if code != 0 or console != expected:
             return self.failed_check("typical run", "exit code %d, console differs from %s"
                                      % (code, "examples/good.expected"))
-        medians = self.hyperfine(daxl, drive, [
-            ("vornachk", shlex.quote(self.checker)),
-            ("cat", "cat " + " ".join(CONTROL_FILES)),
+        medians = self.time_commands(daxl, drive, [
+            ("vornachk", [self.checker]),
+            ("cat", ["cat"] + CONTROL_FILES),
         ], runs=self.runs * 5, warmup=5)
         self.timed_figure("typical run", medians, "cat", 3.0)
 
