@@ -261,7 +261,7 @@ def main(argv):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     signal.signal(signal.SIGHUP, lambda *_: sys.exit(129))
 
-    print("cores: %d  load average: %s  checker: %s" % (
+    print("cores (nproc): %d  load average: %s  checker: %s" % (
         len(os.sched_getaffinity(0)), " ".join("%.2f" % x for x in os.getloadavg()), checker), flush=True)
     with tempfile.TemporaryDirectory(prefix="vornachk-bench-") as workdir:
         bench = Bench(checker, workdir, runs, quick)
