@@ -44,6 +44,13 @@ struct ControlLineParts {
   std::string_view switchValue;    // upper case, leading blanks trimmed
 };
 
+// The cheap first test, made on every line before analyseControlLine: false
+// for a comment and for a line without a colon, which carry no key.
+inline bool mayHoldControlKey(std::string_view controlLine) {
+  return !controlLine.empty() && controlLine.front() != ';' &&
+         controlLine.find(':') != std::string_view::npos;
+}
+
 // A line whose first byte is ";" is a comment, and a line without a colon
 // carries no key: both come back with `keyed` false and nothing else set.
 // Otherwise `controlKey` and `key` are set; the four value forms only for a

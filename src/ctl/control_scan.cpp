@@ -93,8 +93,12 @@ void scanControlFile(ControlScanResults& results) {
   file.open("vorna.ctl");
   while (!file.atEnd()) {
     std::string_view controlLine = file.readLine();
-    ControlLineParts parts = analyseControlLine(controlLine, scan.upperLine);
-    if (parts.keyed) handleKey(scan, controlLine, parts);
+    // Comments and colon-less lines, most lines of a long file, are passed
+    // over before any line analysis.
+    if (mayHoldControlKey(controlLine)) {
+      ControlLineParts parts = analyseControlLine(controlLine, scan.upperLine);
+      if (parts.keyed) handleKey(scan, controlLine, parts);
+    }
     pollAbort(1);  // after every line: comments and ignored lines too
   }
   file.close();

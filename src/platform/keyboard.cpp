@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/os.h"
@@ -9,14 +10,40 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 constexpr std::uint64_t kRecheckMicroseconds = 1000;
+// Polls closer together than this let more polls pass before the clock is
+// read again; reading it costs more than a scan spends on a short line.
+constexpr std::uint64_t kClockWorthMicroseconds = kRecheckMicroseconds / 8;
+constexpr unsigned kMostPollsUnclocked = 255;
 
 // The keys read from the device and not yet taken.
 struct KeyBuffer {
   char bytes[256];
   std::size_t count = 0;
-  bool lookedBefore = false;
   std::uint64_t foundEmptyAt = 0;
+  bool foundEmpty = false;  // the last look at the device found no key
+  std::uint64_t clockReadAt = 0;
+  unsigned pollsUnclocked = 0;  // polls to let pass before the clock is read
+  unsigned pollsPassed = 0;
 };
+
+// True while the device was found empty too recently to look again. The
+// clock is read on fewer polls the faster they come, so that a quick scan
+// pays for it on a few lines in a hundred and a slow one still looks again
+// within a little more than kRecheckMicroseconds.
+bool tooSoonToLook(KeyBuffer& buffer) {
+  if (buffer.pollsPassed < buffer.pollsUnclocked) {
+    ++buffer.pollsPassed;
+    return true;
+  }
+  buffer.pollsPassed = 0;
+  std::uint64_t now = os::monotonicMicroseconds();
+  if (now - buffer.clockReadAt < kClockWorthMicroseconds)
+    buffer.pollsUnclocked = std::min(2 * buffer.pollsUnclocked + 1, kMostPollsUnclocked);
+  else
+    buffer.pollsUnclocked /= 2;
+  buffer.clockReadAt = now;
+  return now - buffer.foundEmptyAt < kRecheckMicroseconds;
+}
 
 KeyBuffer& keys() {
   static KeyBuffer buffer;
@@ -61,12 +88,10 @@ KeyPoll pollKeyboard() {
   if (buffer.count == 0) {
     // An empty device is looked at again only after a short while, so a
     // scan that polls after every line does not pay a system call per line.
-    std::uint64_t now = os::monotonicMicroseconds();
-    if (buffer.lookedBefore && now - buffer.foundEmptyAt < kRecheckMicroseconds)
-      return KeyPoll::none;
-    buffer.lookedBefore = true;
-    if (readMore(buffer) == 0) {
-      buffer.foundEmptyAt = now;
+    if (buffer.foundEmpty && tooSoonToLook(buffer)) return KeyPoll::none;
+    buffer.foundEmpty = readMore(buffer) == 0;
+    if (buffer.foundEmpty) {
+      buffer.foundEmptyAt = os::monotonicMicroseconds();
       return KeyPoll::none;
     }
   }

@@ -16,7 +16,7 @@ LineReader::LineReader(std::size_t bufferSize)
 
 void LineReader::reset(ChunkSource* source) {
   source_ = source;
-  begin_ = end_ = 0;
+  begin_ = end_ = ctrlZ_ = 0;
   exhausted_ = source == nullptr;
   ended_ = false;
   lfMayFollow_ = false;
@@ -33,6 +33,8 @@ bool LineReader::fill() {
   }
   begin_ = 0;
   end_ = std::size_t(n);
+  const char* z = static_cast<const char*>(std::memchr(buffer_.get(), kCtrlZ, end_));
+  ctrlZ_ = z ? std::size_t(z - buffer_.get()) : end_;
   return true;
 }
 
@@ -44,7 +46,7 @@ void LineReader::skipLfAfterCr() {
   if (buffer_[begin_] == kLf) ++begin_;
 }
 
-bool LineReader::atEnd() {
+bool LineReader::atEndSlow() {
   skipLfAfterCr();
   if (ended_) return true;
   if (begin_ == end_ && !fill()) return true;
@@ -52,7 +54,7 @@ bool LineReader::atEnd() {
   return ended_;
 }
 
-std::string_view LineReader::readLine() {
+std::string_view LineReader::readLineSlow() {
   truncated_ = false;
   joined_.clear();
   if (atEnd()) return {};
@@ -60,11 +62,10 @@ std::string_view LineReader::readLine() {
   for (;;) {
     if (begin_ == end_ && !fill()) return joined_;  // the last line has no line end
     const char* start = buffer_.get() + begin_;
-    std::size_t available = end_ - begin_;
-    const char* cr = static_cast<const char*>(std::memchr(start, kCr, available));
-    std::size_t upTo = cr ? std::size_t(cr - start) : available;
-    const char* z = static_cast<const char*>(std::memchr(start, kCtrlZ, upTo));
-    if (z) upTo = std::size_t(z - start);
+    std::size_t beforeZ = ctrlZ_ - begin_;
+    const char* cr = static_cast<const char*>(std::memchr(start, kCr, beforeZ));
+    bool z = !cr && ctrlZ_ != end_;
+    std::size_t upTo = cr ? std::size_t(cr - start) : beforeZ;
     bool complete = cr || z;
 
     std::string_view piece(start, upTo);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,14 +30,41 @@ class LineReader {
   void reset(ChunkSource* source);
   // No byte left, or the next one is Ctrl-Z. Always true once the source has
   // failed, so a loop on it ends.
-  bool atEnd();
+  bool atEnd() {
+    // Before the block's first Ctrl-Z, with no LF left to skip, the text
+    // goes on.
+    if (begin_ < ctrlZ_ && !lfMayFollow_) return false;
+    return atEndSlow();
+  }
   // The next line without its line end; valid until the next call of atEnd
   // or readLine. A longer line is cut at kMaxLineLength and the rest of it is
   // skipped; lineTruncated() tells.
-  std::string_view readLine();
+  std::string_view readLine() {
+    // A whole line in the block, before any Ctrl-Z, is returned in place, and
+    // the LF after its CR is skipped at once when the block holds it.
+    if (!atEnd()) {
+      const char* block = buffer_.get();
+      const char* start = block + begin_;
+      const void* cr = std::memchr(start, '\r', ctrlZ_ - begin_);
+      if (cr) {
+        std::size_t length = std::size_t(static_cast<const char*>(cr) - start);
+        if (length <= kMaxLineLength) {
+          std::size_t next = begin_ + length + 1;
+          if (next == end_) lfMayFollow_ = true;
+          else if (block[next] == '\n') ++next;
+          begin_ = next;
+          truncated_ = false;
+          return {start, length};
+        }
+      }
+    }
+    return readLineSlow();
+  }
   bool lineTruncated() const { return truncated_; }
 
  private:
+  bool atEndSlow();
+  std::string_view readLineSlow();
   bool fill();
   void skipLfAfterCr();
 
@@ -45,6 +73,7 @@ class LineReader {
   std::size_t capacity_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::size_t ctrlZ_ = 0;  // the block's first Ctrl-Z, or end_
   bool exhausted_ = true;
   bool ended_ = false;
   bool lfMayFollow_ = false;
