@@ -11,13 +11,18 @@
 namespace vorna {
 
 inline constexpr std::size_t kMaxXFilePaths = 500;
+// Longer than any path the system can open: such a path (only a corrupt
+// listing makes one) still counts as found but is kept empty, as it names no
+// file that could be read, so 500 of them cost no memory.
+inline constexpr std::size_t kMaxOpenablePath = 4096;
 
 class XFilePaths {
  public:
   // False, and nothing kept, once the list is full.
   bool append(std::string path) {
     if (full()) return false;
-    paths_[count_++] = std::move(path);
+    if (path.size() <= kMaxOpenablePath) paths_[count_] = std::move(path);
+    ++count_;
     return true;
   }
   bool full() const { return count_ == kMaxXFilePaths; }

@@ -5,6 +5,7 @@
 #include "platform/drive_lister.h"
 #include "platform/host_paths.h"
 #include "platform/os.h"
+#include "platform/probes.h"
 
 namespace vorna {
 namespace {
@@ -45,6 +46,10 @@ void runCommand(std::string_view commandLine) {
   auto command = parseListingCommand(commandLine);
   if (!command) return;
   char drive = command->drive ? upperLetter(command->drive) : driveTable().currentDrive;
+  // DOS does not create over a hidden or system file; written to, it would
+  // stay behind, as the search for the listing does not see such a file.
+  auto existing = attributeOf(command->file);
+  if (existing && (*existing & (kAttrHidden | kAttrSystem))) return;
   std::string target = redirectionTarget(command->file);
   if (drive < 'A' || drive > 'Z') {
     // An invalid drive: the redirection still leaves an empty file.

@@ -327,15 +327,16 @@ TEST(BadInput, ListingOfTenThousandEntriesWithoutHeaders) {
             0);
 }
 
-// What stands in place of the listing file is never written through, never
-// emptied, never blocked on and never deleted: a link to a file is read as
+// What stands in place of the listing file (a hidden file included, which
+// DOS would not create over) is never written through, never emptied, never
+// blocked on and never deleted: a link to a file is read as
 // the listing (here one without entries) and both stay as they were.
 TEST(BadInput, ListingFileThatIsNoPlainFile) {
   const Lines lines = joined(joined(kStart, kScanPassed),
                              {kNoNewsList, kNoAliasList, "Searching for *.X files...",
                               "No *.X files were found.", "Done"});
   for (Stand stand : {Stand::fifo, Stand::directory, Stand::danglingLink, Stand::linkLoop,
-                      Stand::deviceLink}) {
+                      Stand::deviceLink, Stand::hidden}) {
     SCOPED_TRACE(int(stand));
     TempTree tree;
     writeGoodSetup(tree);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/listing_line.h"
+#include "hosts/x_file_paths.h"
 
 namespace vorna {
 namespace {
@@ -77,6 +78,28 @@ TEST(ListingLine, ScanSetsTheDirectoryThenTakesEntries) {
   std::string directory;
   for (const Step& step : steps) EXPECT_EQ(scanListingLine(directory, step.line), step.path) << step.line;
   EXPECT_EQ(directory, "C:\\B X Y\\");
+}
+
+}  // namespace
+}  // namespace vorna
+
+namespace vorna {
+namespace {
+
+// A corrupt listing can name paths of tens of kilobytes; each still counts
+// (the heading and the 500 cap see it) but one too long to open is kept
+// empty, so the list stays small whatever the listing holds.
+TEST(XFilePathList, CountsEveryPathAndKeepsOnlyOpenableOnes) {
+  XFilePaths paths;
+  std::string longest(kMaxOpenablePath, 'A');
+  EXPECT_TRUE(paths.append(longest));
+  EXPECT_TRUE(paths.append(longest + "B"));
+  for (std::size_t i = 2; i < kMaxXFilePaths; ++i) EXPECT_TRUE(paths.append("C:\\X.X"));
+  EXPECT_TRUE(paths.full());
+  EXPECT_FALSE(paths.append("C:\\MORE.X"));
+  ASSERT_EQ(paths.size(), kMaxXFilePaths);
+  EXPECT_EQ(*paths.begin(), longest);
+  EXPECT_EQ(*(paths.begin() + 1), "");
 }
 
 }  // namespace
