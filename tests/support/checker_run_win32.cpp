@@ -14,17 +14,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/dos_name.h"
+
 namespace vorna::test {
 namespace {
 
 void fail(const std::string& what) {
   throw std::runtime_error(what + " (Windows error " + std::to_string(::GetLastError()) + ")");
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 // The name of one "NAME=value" entry; Windows names ignore case.
