@@ -1,5 +1,6 @@
 #include "platform/command.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/drive_lister.h"
@@ -33,11 +34,15 @@ std::optional<ListingCommand> parseListingCommand(std::string_view line) {
 
 char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-// The file a redirection writes: an existing one of that name in any letter
-// case, else a new one with the name as written.
-std::string redirectionTarget(std::string_view name) {
-  if (auto existing = hostFileFor(name)) return *existing;
-  return std::string(name);
+// The file a redirection writes: an existing normal file of that name in any
+// letter case, else a new one with the name as written. A name that only a
+// hidden or system file holds gives none: written to, that file would stay
+// behind, as the search for the listing does not see it.
+std::optional<std::string> redirectionTarget(std::string_view name) {
+  auto existing = hostFileFor(name);
+  if (!existing) return std::string(name);
+  if (!fileExists(name)) return std::nullopt;
+  return existing;
 }
 
 }  // namespace
@@ -46,18 +51,15 @@ void runCommand(std::string_view commandLine) {
   auto command = parseListingCommand(commandLine);
   if (!command) return;
   char drive = command->drive ? upperLetter(command->drive) : driveTable().currentDrive;
-  // DOS does not create over a hidden or system file; written to, it would
-  // stay behind, as the search for the listing does not see such a file.
-  auto existing = attributeOf(command->file);
-  if (existing && (*existing & (kAttrHidden | kAttrSystem))) return;
-  std::string target = redirectionTarget(command->file);
+  auto target = redirectionTarget(command->file);
+  if (!target) return;
   if (drive < 'A' || drive > 'Z') {
     // An invalid drive: the redirection still leaves an empty file.
     os::OutputFile empty;
-    empty.create(target);
+    empty.create(*target);
     return;
   }
-  listDrive(drive, target);
+  listDrive(drive, *target);
 }
 
 void deleteFile(std::string_view dosName) {

@@ -170,6 +170,27 @@ TEST(HostSearch, ReadsAnOldListingItMayNotReplace) {
   }
 }
 
+#ifndef _WIN32  // names that differ only in case are one file on Windows
+// A hidden listing file beside a normal one spelt in other case: the lister
+// writes the normal one, which the probe sees, and reads its own listing
+// rather than the old one; the hidden file is left as it was.
+TEST(HostSearch, WritesTheNormalListingFileBesideAHiddenOne) {
+  const std::string stale = "Directory of C:\\STALE\r\nS        X  1\r\n";
+  TempTree tree;
+  writeHostSetup(tree, "HOST: real", false);
+  tree.writeFile("REAL/R.X", "U n real\r\n");
+  tree.writeFile("DAXL/VORNACHK.$$$", "");
+  tree.makeHidden("DAXL/VORNACHK.$$$");
+  tree.writeFile("DAXL/vornachk.$$$", stale);
+  CheckerRun run = runChecker(tree);
+  expectSearch(run, 0,
+               joined({"The following host was found:", "    real  (in C:\\REAL\\R.X)"},
+                      found("real")));
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+  EXPECT_EQ(tree.readFile("DAXL/VORNACHK.$$$"), "");
+}
+#endif
+
 // At most 500 paths, from the directory or from the listing; the listing is
 // deleted all the same.
 TEST(HostSearch, FiveHundredPathsAtMost) {
