@@ -4,6 +4,7 @@
 
 #include "platform/dos_attributes.h"
 #include "platform/dos_name.h"
+#include "platform/entry_attributes.h"
 #include "platform/os.h"
 
 namespace vorna {
@@ -15,18 +16,15 @@ bool nameBefore(const SearchHit& a, const SearchHit& b) { return a.name < b.name
 
 // The DOS attribute byte of one entry, or nothing when it is no file and no
 // directory (a FIFO, a device, a dangling link).
-std::optional<std::uint8_t> entryAttributes(const os::Directory& dir, const os::DirEntry& entry) {
-  HostEntryFacts facts;
+std::optional<std::uint8_t> attributesOfHostEntry(const os::Directory& dir,
+                                                    const os::DirEntry& entry) {
   if (entry.type == os::EntryType::other) return std::nullopt;
   auto st = dir.statChild(entry.name);
   if (!st || (!st->isRegular && !st->isDirectory)) return std::nullopt;
+  HostEntryFacts facts;
   facts.isDirectory = st->isDirectory;
   facts.ownerMayWrite = st->ownerMayWrite;
-  facts.fatBits = dir.childFatBits(entry.name);
-  std::optional<std::string> attrib;
-  if (!facts.fatBits) attrib = dir.childDosAttrib(entry.name);
-  if (attrib) facts.dosAttrib = std::string_view(*attrib);
-  return dosAttributes(entry.name, facts);
+  return entryAttributes(dir, entry.name, facts);
 }
 
 }  // namespace
@@ -36,7 +34,7 @@ std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std:
   if (name.empty() || !dir.open(directory)) return std::nullopt;
   os::DirEntry entry;
   entry.name = name;
-  return entryAttributes(dir, entry);
+  return attributesOfHostEntry(dir, entry);
 }
 
 void DirectorySearch::clear() {
@@ -81,7 +79,7 @@ void DirectorySearch::refill() {
       moreInDirectory_ = true;
       continue;
     }
-    auto attributes = entryAttributes(dir, entry);
+    auto attributes = attributesOfHostEntry(dir, entry);
     if (!attributes || !searchMaskAdmits(mask_, *attributes)) continue;
     if (batch_.size() == kBatchSize) {
       std::pop_heap(batch_.begin(), batch_.end(), nameBefore);

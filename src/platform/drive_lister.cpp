@@ -9,6 +9,7 @@
 
 #include "platform/break_flag.h"
 #include "platform/dos_attributes.h"
+#include "platform/entry_attributes.h"
 #include "platform/host_paths.h"
 #include "platform/line_reader.h"
 #include "platform/listing_format.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kHeaderPrefixLength = 13;  // "Directory of "
 
 // Collects lines and writes them in large pieces; after a failed write it
 // takes nothing more, so the file ends with whole lines.
@@ -73,20 +73,6 @@ ListingStamp stampOf(std::int64_t modified) {
   return {local->year, local->month, local->day, local->hour, local->minute};
 }
 
-// The attribute bits of an entry of `parent`, as the rest of the platform
-// computes them: the FAT driver's own on a FAT volume, else user.DOSATTRIB
-// (read from `self` when the entry is an open directory).
-std::uint8_t attributesOf(const os::Directory& parent, std::string_view name, bool isDirectory,
-                          const os::Directory* self) {
-  HostEntryFacts facts;
-  facts.isDirectory = isDirectory;
-  facts.fatBits = parent.childFatBits(name);
-  std::optional<std::string> attrib;
-  if (!facts.fatBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
-  if (attrib) facts.dosAttrib = std::string_view(*attrib);
-  return dosAttributes(name, facts);
-}
-
 class TreeLister {
  public:
   TreeLister(char drive, ListingWriter& out) : out_(out) {
@@ -131,11 +117,14 @@ class TreeLister {
   // Opens a subdirectory unless it is a link, lies on another file system,
   // is hidden, or its DOS path would not fit a listing line.
   bool enter(const Level& parent, const std::string& name, Level& child) {
-    if (dosPath_.size() + 1 + name.size() + kHeaderPrefixLength > kMaxLineLength) return false;
+    std::size_t headerLength = kListingHeaderPrefix.size() + dosPath_.size() + 1 + name.size();
+    if (headerLength > kMaxLineLength) return false;
     if (!child.dir.openChild(parent.dir, name)) return false;
     auto facts = child.dir.stat();
     if (!facts || facts->device != device_) return false;
-    return !(attributesOf(parent.dir, name, true, &child.dir) & kAttrHidden);
+    HostEntryFacts directory;
+    directory.isDirectory = true;
+    return !(entryAttributes(parent.dir, name, directory, &child.dir) & kAttrHidden);
   }
 
   // Reads one directory: its X files go into the listing at once, its
@@ -188,7 +177,7 @@ class TreeLister {
                     std::optional<os::EntryStat> facts) {
     if (!facts) facts = dir.statChild(name);
     if (!facts || !facts->isRegular) return;
-    if (attributesOf(dir, name, false, nullptr) & (kAttrHidden | kAttrSystem)) return;
+    if (entryAttributes(dir, name, HostEntryFacts{}) & (kAttrHidden | kAttrSystem)) return;
     files_.push_back({std::string(name), facts->size, facts->modified});
   }
 

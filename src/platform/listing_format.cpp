@@ -8,7 +8,7 @@ constexpr char kCtrlZ = '\x1a';
 
 bool holdsLayoutBreaker(std::string_view name) {
   for (char c : name)
-    if (c == kCr || c == kCtrlZ || c == '\\') return true;
+    if (c == ' ' || c == kCr || c == kCtrlZ || c == '\\') return true;
   return false;
 }
 
@@ -29,26 +29,28 @@ std::string twoDigits(int value) {
   return {char('0' + value / 10 % 10), char('0' + value % 10)};
 }
 
-}  // namespace
-
+// A DOS file time holds the years 1980 to 2107 only; anything outside is
+// shown as the nearest end of that range.
 ListingStamp dosRangeStamp(const ListingStamp& stamp) {
   if (stamp.year < 1980) return {1980, 1, 1, 0, 0};
   if (stamp.year > 2107) return {2107, 12, 31, 23, 59};
   return stamp;
 }
 
+}  // namespace
+
 bool isListableXFileName(std::string_view name) {
   if (name.size() < 2 || name[name.size() - 2] != '.') return false;
   if (name.back() != 'x' && name.back() != 'X') return false;
-  return name.find(' ') == std::string_view::npos && !holdsLayoutBreaker(name);
+  return !holdsLayoutBreaker(name);
 }
 
 bool isEnterableDirectoryName(std::string_view name) {
-  return !name.empty() && name.find(' ') == std::string_view::npos && !holdsLayoutBreaker(name);
+  return !name.empty() && !holdsLayoutBreaker(name);
 }
 
 std::string listingHeaderLine(std::string_view dosDirectory) {
-  std::string line = "Directory of ";
+  std::string line(kListingHeaderPrefix);
   line.append(dosDirectory);
   return line;
 }

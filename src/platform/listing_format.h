@@ -17,10 +17,6 @@ struct ListingStamp {
   int minute = 0;
 };
 
-// A DOS file time holds the years 1980 to 2107 only; anything outside is
-// shown as the nearest end of that range.
-ListingStamp dosRangeStamp(const ListingStamp& stamp);
-
 // A regular file's name that goes into the listing: extension x or X, and no
 // byte that would break the line layout or the path read back from it (a
 // blank ends the name for the reader; CR and Ctrl-Z end a line or the text;
@@ -33,7 +29,11 @@ bool isListableXFileName(std::string_view name);
 // no CR, Ctrl-Z or backslash).
 bool isEnterableDirectoryName(std::string_view name);
 
-// "Directory of " and the DOS path, whose first byte is thus the 14th.
+// What a header line holds before the DOS path, whose first byte is thus the
+// 14th.
+inline constexpr std::string_view kListingHeaderPrefix = "Directory of ";
+
+// kListingHeaderPrefix and the DOS path.
 std::string listingHeaderLine(std::string_view dosDirectory);
 
 // Base name padded to 8 columns, a blank, "X" padded to 3, the size with

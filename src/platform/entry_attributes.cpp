@@ -1,0 +1,17 @@
+#include "platform/entry_attributes.h"
+
+#include <optional>
+#include <string>
+
+namespace vorna {
+
+std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
+                             HostEntryFacts facts, const os::Directory* self) {
+  facts.fatBits = parent.childFatBits(name);
+  std::optional<std::string> attrib;
+  if (!facts.fatBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
+  if (attrib) facts.dosAttrib = std::string_view(*attrib);
+  return dosAttributes(name, facts);
+}
+
+}  // namespace vorna
