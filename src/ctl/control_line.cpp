@@ -24,6 +24,14 @@ constexpr std::array<unsigned char, 256> makeUpperCaseTable() {
 
 constexpr std::array<unsigned char, 256> kUpperCase = makeUpperCaseTable();
 
+// `text` upper-cased onto the end of `out`, the caller's buffer, whose room
+// is reused from line to line.
+void appendUpperCase(std::string_view text, std::string& out) {
+  std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) out[i] = upperCaseByte(out[i]);
+}
+
 struct KnownKey {
   std::string_view text;
   ControlKey key;
@@ -54,11 +62,6 @@ char upperCaseByte(char byte) {
   return static_cast<char>(kUpperCase[static_cast<unsigned char>(byte)]);
 }
 
-void upperCaseInto(std::string_view text, std::string& out) {
-  out.assign(text);
-  for (char& byte : out) byte = upperCaseByte(byte);
-}
-
 std::string_view trimLeadingBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(kBlank);
   return first == std::string_view::npos ? text : text.substr(first);
@@ -79,25 +82,24 @@ ControlKey recognizeControlKey(std::string_view controlKey) {
 
 ControlLineParts analyseControlLine(std::string_view controlLine, std::string& upperLine) {
   ControlLineParts parts;
-  if (!controlLine.empty() && controlLine.front() == ';') return parts;
-  std::size_t colon = controlLine.find(':');
-  if (colon == std::string_view::npos) return parts;
+  if (!mayHoldControlKey(controlLine)) return parts;
+  std::size_t keyEnd = controlLine.find(':') + 1;
   parts.keyed = true;
 
-  // The key decides whether the value is wanted at all, so the rest of a
-  // line with an unknown key is never upper-cased.
-  upperCaseInto(controlLine.substr(0, colon + 1), upperLine);
+  // Room for the whole line first, so that views into it stay valid while
+  // the value is appended.
+  upperLine.clear();
+  upperLine.reserve(controlLine.size());
+  appendUpperCase(controlLine.substr(0, keyEnd), upperLine);
   parts.controlKey = trimBlanks(upperLine);
   parts.key = recognizeControlKey(parts.controlKey);
+  // The key decides whether the value is wanted at all, so the rest of a
+  // line with an unknown key is never upper-cased.
   if (parts.key == ControlKey::none) return parts;
 
-  upperLine.resize(controlLine.size());
-  for (std::size_t i = colon + 1; i < controlLine.size(); ++i)
-    upperLine[i] = upperCaseByte(controlLine[i]);
-  std::string_view plainRest = controlLine.substr(colon + 1);
-  std::string_view upper(upperLine);
-  std::string_view upperRest = upper.substr(colon + 1);
-  parts.controlKey = trimBlanks(upper.substr(0, colon + 1));
+  appendUpperCase(controlLine.substr(keyEnd), upperLine);
+  std::string_view plainRest = controlLine.substr(keyEnd);
+  std::string_view upperRest = std::string_view(upperLine).substr(keyEnd);
   parts.upperValue = trimBlanks(upperRest);
   parts.plainValue = trimBlanks(plainRest);
   parts.pathValue = trimLeadingBlanks(plainRest);

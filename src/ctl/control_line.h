@@ -19,10 +19,6 @@ enum class ControlKey {
 // other byte is its own capital.
 char upperCaseByte(char byte);
 
-// `text` upper-cased into `out`, which gets the same length; `out` is the
-// caller's buffer so that its room is reused from line to line.
-void upperCaseInto(std::string_view text, std::string& out);
-
 // Blanks are spaces only: tabs and other control bytes are never trimmed.
 // Leading blanks are those in front of the first other byte, so a text of
 // blanks alone has none: they are all trailing and stay.

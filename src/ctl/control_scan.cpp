@@ -96,8 +96,7 @@ void scanControlFile(ControlScanResults& results) {
     // Comments and colon-less lines, most lines of a long file, are passed
     // over before any line analysis.
     if (mayHoldControlKey(controlLine)) {
-      ControlLineParts parts = analyseControlLine(controlLine, scan.upperLine);
-      if (parts.keyed) handleKey(scan, controlLine, parts);
+      handleKey(scan, controlLine, analyseControlLine(controlLine, scan.upperLine));
     }
     pollAbort(1);  // after every line: comments and ignored lines too
   }

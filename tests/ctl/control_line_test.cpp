@@ -119,6 +119,7 @@ TEST(ControlLine, LongLineKeepsItsValue) {
   std::string upperLine;
   ControlLineParts parts = analyseControlLine(line, upperLine);
   EXPECT_EQ(parts.key, ControlKey::logFile);
+  EXPECT_EQ(parts.controlKey, "LOGFILE:");
   EXPECT_EQ(parts.upperValue, std::string(32000, 'A'));
   EXPECT_EQ(parts.pathValue, std::string(32000, 'a') + " ");
   EXPECT_EQ(upperLine.size(), line.size());
