@@ -15,22 +15,6 @@
 namespace vorna::test {
 namespace {
 
-#ifndef _WIN32
-extern "C" char** environ;
-
-std::vector<std::string> childEnvironment(const TempTree& tree, const RunOptions& options) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    if (entry.substr(0, 15) == "VORNACHK_DRIVE_") continue;
-    env.emplace_back(entry);
-  }
-  if (options.mapDriveC) env.push_back("VORNACHK_DRIVE_C=" + tree.root());
-  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-  return env;
-}
-#endif
-
 std::string joinLines(const std::vector<std::string>& lines, std::string_view end) {
   std::string text;
   for (const std::string& line : lines) {
@@ -43,10 +27,44 @@ std::string joinLines(const std::vector<std::string>& lines, std::string_view en
 }  // namespace
 
 #ifndef _WIN32
+extern "C" char** environ;
+
+std::vector<std::string> inheritedEnvironment(bool dropLocale) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    if (entry.starts_with("VORNACHK_DRIVE_")) continue;
+    if (dropLocale && (entry.starts_with("LANG=") || entry.starts_with("LC_"))) continue;
+    env.emplace_back(entry);
+  }
+  return env;
+}
+
+void execChecker(const std::string& cwd, std::vector<std::string>& args,
+                 std::vector<std::string>& env) {
+  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  ::execve(argv[0], argv.data(), envp.data());
+  ::_exit(127);
+}
+
+std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd) {
+  std::string logPath = cwd.empty() ? "vornachk.log" : cwd + "/vornachk.log";
+  struct stat st;
+  if (::lstat(tree.path(logPath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return tree.readFile(logPath);
+}
+
 CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   int input[2], output[2];
   if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> env = childEnvironment(tree, options);
+  std::vector<std::string> env = inheritedEnvironment(false);
+  if (options.mapDriveC) env.push_back("VORNACHK_DRIVE_C=" + tree.root());
+  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
   std::string cwd = tree.path(options.cwd);
   std::vector<std::string> args = {VORNACHK_BINARY};
   args.insert(args.end(), options.args.begin(), options.args.end());
@@ -69,14 +87,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     ::close(input[0]);
     ::close(output[0]);
     ::close(output[1]);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
+    execChecker(cwd, args, env);
   }
   ::close(input[0]);
   ::close(output[1]);
@@ -94,11 +105,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
-  // Only a regular file is read back: a FIFO of that name would never end.
-  struct stat st;
-  if (::lstat(tree.path(logPath).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    run.log = tree.readFile(logPath);
+  run.log = runLog(tree, options.cwd);
   return run;
 }
 #endif

@@ -28,6 +28,20 @@ struct CheckerRun {
 
 CheckerRun runChecker(const TempTree& tree, const RunOptions& options = {});
 
+#ifndef _WIN32
+// The test's own environment for a run, without its drive mappings and, when
+// `dropLocale`, without LANG and LC_* either.
+std::vector<std::string> inheritedEnvironment(bool dropLocale);
+// In the child after fork: vornachk started in `cwd` with `args` (the binary
+// first) and `env`. Exit code 126 when `cwd` cannot be entered, 127 when the
+// binary cannot be started.
+[[noreturn]] void execChecker(const std::string& cwd, std::vector<std::string>& args,
+                              std::vector<std::string>& env);
+// vornachk.log of a run in `cwd`, when it is a regular file: a FIFO of that
+// name would never end.
+std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd);
+#endif
+
 // The bytes the console (LF) or the log (CR LF) holds for these lines.
 std::string consoleText(std::initializer_list<std::string_view> lines);
 std::string logText(std::initializer_list<std::string_view> lines);

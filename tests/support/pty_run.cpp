@@ -14,26 +14,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "support/checker_run.h"
+
 namespace vorna::test {
 namespace {
 
-extern "C" char** environ;
-
 constexpr int kRunSeconds = 60;
-
-bool isLocaleVariable(std::string_view entry) {
-  return entry.substr(0, 5) == "LANG=" || entry.substr(0, 3) == "LC_" ||
-         entry.substr(0, 15) == "VORNACHK_DRIVE_";
-}
-
-std::vector<std::string> childEnvironment(const TempTree& tree, const TerminalRunOptions& options) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (!isLocaleVariable(*e)) env.emplace_back(*e);
-  env.push_back("VORNACHK_DRIVE_C=" + tree.root());
-  if (!options.locale.empty()) env.push_back("LC_ALL=" + options.locale);
-  return env;
-}
 
 long secondsNow() {
   struct timespec ts;
@@ -112,14 +98,7 @@ std::string describeChanges(const struct termios& before, const struct termios& 
   ::dup2(slave, 1);
   ::dup2(slave, 2);
   if (slave > 2) ::close(slave);
-  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  ::execve(argv[0], argv.data(), envp.data());
-  ::_exit(127);
+  execChecker(cwd, args, env);
 }
 
 }  // namespace
@@ -133,7 +112,9 @@ TerminalRun runOnTerminal(const TempTree& tree, const TerminalRunOptions& option
   // Keys typed before the program starts wait in the terminal's input queue.
   writeAll(master, options.typedAhead);
 
-  std::vector<std::string> env = childEnvironment(tree, options);
+  std::vector<std::string> env = inheritedEnvironment(true);
+  env.push_back("VORNACHK_DRIVE_C=" + tree.root());
+  if (!options.locale.empty()) env.push_back("LC_ALL=" + options.locale);
   std::vector<std::string> args = {VORNACHK_BINARY};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::string cwd = tree.path(options.cwd);
@@ -174,8 +155,7 @@ TerminalRun runOnTerminal(const TempTree& tree, const TerminalRunOptions& option
   ::close(slave);
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
-  if (tree.exists(logPath)) run.log = tree.readFile(logPath);
+  run.log = runLog(tree, options.cwd);
   return run;
 }
 
