@@ -121,10 +121,10 @@ HostConfiguration readHostConfiguration(ByteSource& source, const AfterRecord& a
     } else if (type == kFilledRecord) {
       readFilledRecord(source, n);
     } else if (isPassedOverType(type)) {
-      readData(source, n, {});
+      source.skip(n);
     }
     // Any other type is the header alone; the next header follows it.
-    if (afterRecord) afterRecord();
+    afterRecord();
   }
   return config;
 }

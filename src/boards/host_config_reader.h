@@ -28,6 +28,6 @@ using AfterRecord = std::function<void()>;
 // A source of 4 bytes or fewer is not read at all; board records beyond
 // kMaxBoards are read past and not stored; a header cut short by the end of
 // the source ends the reading and counts for nothing.
-HostConfiguration readHostConfiguration(ByteSource& source, const AfterRecord& afterRecord = {});
+HostConfiguration readHostConfiguration(ByteSource& source, const AfterRecord& afterRecord);
 
 }  // namespace vorna

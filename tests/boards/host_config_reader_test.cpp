@@ -98,9 +98,9 @@ TEST(HostConfigReader, RecordSequences) {
        {{"CUT", ""}}, "0", 1},
       {"version data cut by the end of the file", header(0xFF, 40) + bytes({4, 9, 1}) + "",
        {}, "4.1", 1},
-      {"0x09 data cut: its last byte is read again as a header",
+      {"0x09 data cut by the end of the file ends the reading",
        general + header(0x09, 10) + "abc", {{"GENERAL", kClear}}, "0", 2},
-      {"0x09 cut right after its header steps back into it",
+      {"0x09 cut right after its header ends the reading",
        general + header(0x09, 10), {{"GENERAL", kClear}}, "0", 2},
   };
   for (const Case& c : cases) {
