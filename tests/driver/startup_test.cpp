@@ -88,6 +88,7 @@ TEST(Startup, ConflictingControlFiles) {
     CheckerRun run = runChecker(tree);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.console, consoleText({kBanner, "", c.message}));
+    EXPECT_EQ(run.log, logText({kBanner, "", c.message}));
   }
 }
 

@@ -174,6 +174,8 @@ TEST(HostReport, NineteenHostsAtMost) {
     CheckerRun run = runChecker(tree);
     EXPECT_EQ(run.exitCode, hosts == 19 ? 2 : 0) << hosts;
     EXPECT_EQ(searchLines(run), expected) << hosts;
+    ASSERT_TRUE(run.log) << hosts;
+    EXPECT_TRUE(run.log->ends_with(logText(expected))) << hosts;
   }
 }
 

@@ -24,7 +24,8 @@ inline void writeHostSetup(const TempTree& tree, std::string_view hostLine = "HO
   if (!spoolFile) std::filesystem::remove(tree.path("UUCP/SPOOL/X0001.X"));
 }
 
-// The console from the search's first line on, as lines.
+// The console from the search's first line on, as lines; a last line
+// without its line end is marked, so that it compares unequal.
 inline std::vector<std::string> searchLines(const CheckerRun& run) {
   std::vector<std::string> lines;
   std::size_t at = run.console.find("Searching for *.X files...\n");
@@ -33,7 +34,11 @@ inline std::vector<std::string> searchLines(const CheckerRun& run) {
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
     lines.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (end == std::string_view::npos) {
+      lines.back() += " (no line end)";
+      break;
+    }
+    rest.remove_prefix(end + 1);
   }
   return lines;
 }
