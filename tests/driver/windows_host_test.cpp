@@ -33,8 +33,7 @@ TEST(WindowsHost, ConsoleLinesEndInCrLfLikeTheLog) {
 // The good set-up on a mapped D:, and its USERLOG: directory written with
 // its real Windows path: C: is not mapped, so C:\... is the real drive.
 TEST(WindowsHost, AnUnmappedLetterIsTheRealDrive) {
-  auto runWithUserlog = [](const std::string& userlog) {
-    TempTree tree;
+  auto runWithUserlog = [](const TempTree& tree, const std::string& userlog) {
     writeGoodSetup(tree);
     std::vector<std::string> lines = goodControlLines();
     for (std::string& line : lines) {
@@ -45,14 +44,19 @@ TEST(WindowsHost, AnUnmappedLetterIsTheRealDrive) {
     tree.writeFile("DAXL/VORNA.CTL", dosText(lines));
     return runChecker(tree, {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_D", tree.root()}}});
   };
-  CheckerRun mapped = runWithUserlog("");
+  TempTree mappedTree, realTree, missingTree;
+  CheckerRun mapped = runWithUserlog(mappedTree, "");
   ASSERT_EQ(mapped.exitCode, 0) << mapped.console;
   ASSERT_TRUE(mapped.console.ends_with("Done\n")) << mapped.console;
-  CheckerRun real = runWithUserlog("DAXL");
+  CheckerRun real = runWithUserlog(realTree, "DAXL");
   EXPECT_EQ(real.exitCode, 0);
   EXPECT_EQ(real.console, mapped.console);
-  CheckerRun missing = runWithUserlog("NOWHERE");
-  EXPECT_NE(missing.console, mapped.console);
+  CheckerRun missing = runWithUserlog(missingTree, "NOWHERE");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_TRUE(missing.console.ends_with(
+      consoleText({"USERLOG: " + missingTree.path("NOWHERE"),
+                   "ERROR: USERLOG.BBS is not found in this directory."})))
+      << missing.console;
 }
 
 // The log is created or emptied only when it is a plain file that may be

@@ -2,13 +2,7 @@
 // standard input and output pipes, in the run's working directory.
 #include "support/checker_run_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "support/win32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,10 +12,6 @@
 
 namespace vorna::test {
 namespace {
-
-void fail(const std::string& what) {
-  throw std::runtime_error(what + " (Windows error " + std::to_string(::GetLastError()) + ")");
-}
 
 // The name of one "NAME=value" entry; Windows names ignore case.
 std::string_view entryName(std::string_view entry) {
@@ -112,7 +102,7 @@ struct Pipe {
 // when `childReads`, else the one it writes to.
 void makePipe(Pipe& pipe, bool childReads, DWORD size) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  if (!::CreatePipe(&pipe.read, &pipe.write, &inherit, size)) fail("CreatePipe");
+  if (!::CreatePipe(&pipe.read, &pipe.write, &inherit, size)) failWin32("CreatePipe");
   ::SetHandleInformation(childReads ? pipe.write : pipe.read, HANDLE_FLAG_INHERIT, 0);
 }
 
@@ -120,8 +110,6 @@ void closeHandle(HANDLE& handle) {
   if (handle) ::CloseHandle(handle);
   handle = nullptr;
 }
-
-}  // namespace
 
 // The Windows console ends each report line with CR LF where POSIX writes LF.
 // A line read from a text file never holds a CR (a CR ends it), so taking the
@@ -136,6 +124,8 @@ std::string withPosixLineEnds(std::string_view console) {
       lines.push_back(console[i]);
   return lines;
 }
+
+}  // namespace
 
 CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   CheckerRun run = runCheckerKeepingCrLf(tree, options);
@@ -187,10 +177,7 @@ CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options
   }
   ::CloseHandle(process.hThread);
 
-  char buffer[65536];
-  DWORD got = 0;
-  while (::ReadFile(output.read, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    run.console.append(buffer, got);
+  run.console = readAll(output.read);
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   ::GetExitCodeProcess(process.hProcess, &code);

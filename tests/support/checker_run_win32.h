@@ -12,7 +12,4 @@ namespace vorna::test {
 // kept; runChecker gives them as LF, the bytes a POSIX run shows.
 CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options = {});
 
-// The console bytes with each CR LF turned into LF.
-std::string withPosixLineEnds(std::string_view console);
-
 }  // namespace vorna::test

@@ -5,13 +5,7 @@
 // else; such tests run on POSIX only.
 #include "support/tree.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "support/win32.h"
 
 #include <sys/stat.h>
 
@@ -24,10 +18,6 @@
 
 namespace vorna::test {
 namespace {
-
-void fail(const std::string& what) {
-  throw std::runtime_error(what + " (Windows error " + std::to_string(::GetLastError()) + ")");
-}
 
 std::string backslashed(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
@@ -78,7 +68,7 @@ std::string uniqueName() {
 TempTree::TempTree() {
   char base[MAX_PATH + 1];
   DWORD n = ::GetTempPathA(sizeof base, base);
-  if (n == 0 || n > MAX_PATH) fail("GetTempPath");
+  if (n == 0 || n > MAX_PATH) failWin32("GetTempPath");
   char longBase[MAX_PATH + 1];
   n = ::GetLongPathNameA(base, longBase, sizeof longBase);
   std::string parent = (n > 0 && n <= MAX_PATH) ? longBase : base;
@@ -91,7 +81,7 @@ TempTree::TempTree() {
     }
     if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  fail("CreateDirectory in " + parent);
+  failWin32("CreateDirectory in " + parent);
 }
 
 TempTree::~TempTree() { removeTree(root_); }
@@ -107,7 +97,7 @@ void TempTree::writeFile(std::string_view relative, std::string_view bytes) cons
   // Opened rather than re-created, so a hidden file can be written too.
   HANDLE file = ::CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) fail("create " + p);
+  if (file == INVALID_HANDLE_VALUE) failWin32("create " + p);
   bool ok = ::SetEndOfFile(file) != 0;
   while (ok && !bytes.empty()) {
     DWORD written = 0;
@@ -115,7 +105,7 @@ void TempTree::writeFile(std::string_view relative, std::string_view bytes) cons
     bytes.remove_prefix(written);
   }
   ::CloseHandle(file);
-  if (!ok) fail("write " + p);
+  if (!ok) failWin32("write " + p);
 }
 
 void TempTree::makeDir(std::string_view relative) const { makeParents(path(relative) + "\\"); }
@@ -126,10 +116,10 @@ void TempTree::makeDir(std::string_view relative) const { makeParents(path(relat
 void TempTree::setDosAttrib(std::string_view relative, std::string_view value) const {
   std::string p = path(relative);
   DWORD current = ::GetFileAttributesA(p.c_str());
-  if (current == INVALID_FILE_ATTRIBUTES) fail("attributes of " + p);
+  if (current == INVALID_FILE_ATTRIBUTES) failWin32("attributes of " + p);
   DWORD bits = bitsFromDosAttrib(value).value_or(0) | (current & FILE_ATTRIBUTE_READONLY);
   if (!::SetFileAttributesA(p.c_str(), bits ? bits : FILE_ATTRIBUTE_NORMAL))
-    fail("set attributes of " + p);
+    failWin32("set attributes of " + p);
 }
 
 void TempTree::symlink(std::string_view target, std::string_view relative) const {
@@ -145,12 +135,12 @@ void TempTree::symlink(std::string_view target, std::string_view relative) const
   // Wine answers success and makes nothing; only a link that is there counts.
   DWORD made = ::GetFileAttributesA(p.c_str());
   if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT))
-    fail("symbolic links cannot be made on this system: " + p);
+    failWin32("symbolic links cannot be made on this system: " + p);
 }
 
 void TempTree::makeFifo(std::string_view relative) const {
   ::SetLastError(ERROR_NOT_SUPPORTED);
-  fail("Windows has no FIFOs: " + path(relative));
+  failWin32("Windows has no FIFOs: " + path(relative));
 }
 
 // Only the owner's write permission has a Windows form, the read-only bit;
@@ -159,15 +149,15 @@ void TempTree::setMode(std::string_view relative, mode_t mode) const {
   std::string p = path(relative);
   if (!(mode & S_IRUSR)) {
     ::SetLastError(ERROR_NOT_SUPPORTED);
-    fail("an unreadable entry cannot be made on Windows: " + p);
+    failWin32("an unreadable entry cannot be made on Windows: " + p);
   }
   DWORD current = ::GetFileAttributesA(p.c_str());
-  if (current == INVALID_FILE_ATTRIBUTES) fail("attributes of " + p);
+  if (current == INVALID_FILE_ATTRIBUTES) failWin32("attributes of " + p);
   DWORD bits = (mode & S_IWUSR) ? (current & ~DWORD(FILE_ATTRIBUTE_READONLY))
                                 : (current | FILE_ATTRIBUTE_READONLY);
   bits &= ~DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL);
   if (!::SetFileAttributesA(p.c_str(), bits ? bits : FILE_ATTRIBUTE_NORMAL))
-    fail("set attributes of " + p);
+    failWin32("set attributes of " + p);
 }
 
 bool TempTree::exists(std::string_view relative) const {
@@ -175,15 +165,11 @@ bool TempTree::exists(std::string_view relative) const {
 }
 
 std::string TempTree::readFile(std::string_view relative) const {
-  std::string bytes;
   HANDLE file = ::CreateFileA(path(relative).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    bytes.append(buffer, got);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string bytes = readAll(file);
   ::CloseHandle(file);
   return bytes;
 }
