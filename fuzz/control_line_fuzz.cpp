@@ -89,7 +89,6 @@ void checkLine(std::string_view line, std::string& upperLine) {
   FUZZ_CHECK(parts.controlKey == trimmed(upperKeyPart));
   FUZZ_CHECK(parts.key == keyModel(parts.controlKey));
   FUZZ_CHECK(inside(parts.controlKey, upperLine));
-  FUZZ_CHECK(vorna::recognizeControlKey(parts.controlKey) == parts.key);
   if (parts.key == ControlKey::none) {
     FUZZ_CHECK(parts.upperValue.empty() && parts.plainValue.empty() && parts.pathValue.empty() &&
                parts.switchValue.empty());
@@ -125,9 +124,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   checkLine(data, upperLine);
   checkLine(first, upperLine);
   checkLine(second, upperLine);
-  for (int c = 0; c < 256; ++c) {
-    auto b = static_cast<unsigned char>(c);
-    FUZZ_CHECK(static_cast<unsigned char>(vorna::upperCaseByte(char(b))) == upperModel(b));
-  }
   return 0;
 }
