@@ -7,6 +7,7 @@
 
 #include "boards/config_records.h"
 #include "support/checker_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -28,13 +29,9 @@ std::string notSetUp(std::string_view name, std::string_view description) {
 }
 
 std::vector<std::string> flagWarning(std::string_view board) {
-  return {"Message board: " + std::string(board),
-          "WARNING: Authorization flag error.  Mail option module ghost events may",
-          "         not access message boards which use A3 or A4 flags.  You should",
-          "         remove the A3 and A4 authorization flags from ZUBRA and move",
-          "         them to A1 or A2 before using VORNA.  Correct this and run",
-          "         VORNACHK again. A3 and A4 must be set to all dashes for this",
-          "         message board in ZUBRA."};
+  std::vector<std::string> lines = {"Message board: " + std::string(board)};
+  for (std::string& line : flagWarningLines()) lines.push_back(std::move(line));
+  return lines;
 }
 
 // Everything a good set-up reports before this phase, and the phase's own

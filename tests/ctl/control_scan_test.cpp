@@ -6,22 +6,12 @@
 #include <cctype>
 
 #include "ctl/scan_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
 
-constexpr const char* kCorrect = "Please correct these errors in VORNA.CTL and run VORNACHK again.";
-
-std::string missing(std::string_view key) {
-  return "Required paramater: " + std::string(key) + " is missing!";
-}
-
-const std::vector<std::string> kEveryKeyMissing = {
-    missing("UUCICO:"),     missing("SCAN MINUTES:"), missing("HOST:"),     missing("DOMAIN:"),
-    missing("ORGANIZATION:"), missing("BOARD:"),     missing("UUCPIN:"),   missing("UUCPOUT:"),
-    missing("ENCLOSURE:"),  missing("USERLOG:"),      missing("LOGFILE:"),  missing("MAIL LOG:"),
-    missing("UUCPNAME:"),   "",                       kCorrect,
-};
+const std::vector<std::string> kEveryKeyMissing = everyKeyMissing();
 
 std::vector<std::string> withoutComment() {
   std::vector<std::string> lines = goodControlLines();
@@ -90,7 +80,7 @@ TEST(ControlScan, KeysInLowerCaseAfterBlanks) {
 // Each HOST: line is counted and checked.
 TEST(ControlScan, TwoHostLines) {
   expectScanEnded(runWith(dosText(withLine("HOST:", {"HOST: gate", "HOST: gate"}))),
-                  {"Required paramater: HOST: is listed more than once!", "", kCorrect}, 2);
+                  {requiredKeyRepeated("HOST:"), "", std::string(kPleaseCorrect)}, 2);
   expectScanEnded(runWith(dosText(withLine("HOST:", {"HOST: gate", " HOST: Dynamic"}))),
                   {" HOST: Dynamic", "ERROR: Dynamic host name is not UPPERCASE."}, 2);
 }

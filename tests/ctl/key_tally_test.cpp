@@ -2,23 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "ctl/scan_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
 
-constexpr const char* kCorrect = "Please correct these errors in VORNA.CTL and run VORNACHK again.";
-
-std::string missing(std::string_view key) {
-  return "Required paramater: " + std::string(key) + " is missing!";
-}
-std::string repeated(std::string_view key) {
-  return "Required paramater: " + std::string(key) + " is listed more than once!";
-}
-
 struct TallyCase {
   const char* what;
   std::vector<std::string> controlLines;
-  std::vector<std::string> findings;  // before the empty line and kCorrect; empty: passes
+  std::vector<std::string> findings;  // before the empty line and kPleaseCorrect; empty: passes
 };
 
 TEST(KeyTally, Verdicts) {
@@ -37,23 +29,23 @@ TEST(KeyTally, Verdicts) {
        {}},
       {"MINUTES: and SCAN MINUTES:",
        withLine("SCAN MINUTES:", {"SCAN MINUTES: 30", "MINUTES: 30"}),
-       {repeated("SCAN MINUTES:")}},
+       {requiredKeyRepeated("SCAN MINUTES:")}},
       {"missing before repeated", withLine("HOST:", {"UUCICO: again"}),
-       {missing("HOST:"), repeated("UUCICO:")}},
+       {requiredKeyMissing("HOST:"), requiredKeyRepeated("UUCICO:")}},
       {"three times is one line", withLine("DOMAIN:", {"DOMAIN: a", "DOMAIN: b", "DOMAIN: c"}),
-       {repeated("DOMAIN:")}},
-      {"blank before the colon", withLine("HOST:", {"HOST : gate"}), {missing("HOST:")}},
-      {"TAB before the key", withLine("BOARD:", {"\tBOARD: GENERAL"}), {missing("BOARD:")}},
-      {"blank then ;", withLine("UUCPNAME:", {" ;UUCPNAME: x"}), {missing("UUCPNAME:")}},
+       {requiredKeyRepeated("DOMAIN:")}},
+      {"blank before the colon", withLine("HOST:", {"HOST : gate"}), {requiredKeyMissing("HOST:")}},
+      {"TAB before the key", withLine("BOARD:", {"\tBOARD: GENERAL"}), {requiredKeyMissing("BOARD:")}},
+      {"blank then ;", withLine("UUCPNAME:", {" ;UUCPNAME: x"}), {requiredKeyMissing("UUCPNAME:")}},
       {"every key twice", twice,
-       {repeated("UUCICO:"), repeated("SCAN MINUTES:"), repeated("HOST:"), repeated("DOMAIN:"),
-        repeated("ORGANIZATION:"), repeated("BOARD:"), repeated("UUCPIN:"), repeated("UUCPOUT:"),
-        repeated("ENCLOSURE:"), repeated("USERLOG:"), repeated("LOGFILE:"), repeated("MAIL LOG:"),
-        repeated("UUCPNAME:")}},
+       {requiredKeyRepeated("UUCICO:"), requiredKeyRepeated("SCAN MINUTES:"), requiredKeyRepeated("HOST:"), requiredKeyRepeated("DOMAIN:"),
+        requiredKeyRepeated("ORGANIZATION:"), requiredKeyRepeated("BOARD:"), requiredKeyRepeated("UUCPIN:"), requiredKeyRepeated("UUCPOUT:"),
+        requiredKeyRepeated("ENCLOSURE:"), requiredKeyRepeated("USERLOG:"), requiredKeyRepeated("LOGFILE:"), requiredKeyRepeated("MAIL LOG:"),
+        requiredKeyRepeated("UUCPNAME:")}},
       {"table order, not file order",
        replaceLine(replaceLine(replaceLine(reversed, "UUCPNAME:", {}), "UUCICO:", {}),
                    "MAIL LOG:", {"MAIL LOG: ON", "MAIL LOG: OFF"}),
-       {missing("UUCICO:"), missing("UUCPNAME:"), repeated("MAIL LOG:")}},
+       {requiredKeyMissing("UUCICO:"), requiredKeyMissing("UUCPNAME:"), requiredKeyRepeated("MAIL LOG:")}},
   };
   for (const TallyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,7 +59,7 @@ TEST(KeyTally, Verdicts) {
     }
     std::vector<std::string> output = c.findings;
     output.push_back("");
-    output.push_back(kCorrect);
+    output.emplace_back(kPleaseCorrect);
     expectScanEnded(run, output, 2);
   }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -92,28 +93,10 @@ const Lines kHostFound = {"Searching for *.X files...", "The following host was 
 const std::string kNoNewsList = "NEWS.LST not found. This is not an error.";
 const std::string kNoAliasList = "ALIASIN.LST not found. This is not an error.";
 const Lines kGoodRun = joined(joined(kStart, kScanPassed), joined({kNoNewsList, kNoAliasList}, kHostFound));
-const Lines kNoControlFile = {std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",
-                              "       You should use VORNA.CTL for your main VORNA control file."};
+const Lines kNoControlFile = noControlFileLines();
 const std::string kFormatLine =
     "Reading message board names from CONFIG.CTL file which is DAXL 1.2 format.";
-const Lines kFlagWarning = {
-    "WARNING: Authorization flag error.  Mail option module ghost events may",
-    "         not access message boards which use A3 or A4 flags.  You should",
-    "         remove the A3 and A4 authorization flags from ZUBRA and move",
-    "         them to A1 or A2 before using VORNA.  Correct this and run",
-    "         VORNACHK again. A3 and A4 must be set to all dashes for this",
-    "         message board in ZUBRA."};
-
-Lines allKeysMissing() {
-  Lines lines;
-  for (const char* key : {"UUCICO:", "SCAN MINUTES:", "HOST:", "DOMAIN:", "ORGANIZATION:", "BOARD:",
-                          "UUCPIN:", "UUCPOUT:", "ENCLOSURE:", "USERLOG:", "LOGFILE:", "MAIL LOG:",
-                          "UUCPNAME:"})
-    lines.push_back(std::string("Required paramater: ") + key + " is missing!");
-  lines.push_back("");
-  lines.push_back("Please correct these errors in VORNA.CTL and run VORNACHK again.");
-  return lines;
-}
+const Lines kFlagWarning = flagWarningLines();
 
 // ---- CONFIG.CTL bytes ---------------------------------------------------------
 
@@ -199,7 +182,7 @@ TEST(BadInput, ControlFileOfOneLongLine) {
   while (text.size() < 40000) text += "; padding\n";
   text.resize(40000);
   tree.writeFile("DAXL/VORNA.CTL", text);
-  expectRun(tree, joined(kStart, allKeysMissing()), 2);
+  expectRun(tree, joined(kStart, everyKeyMissing()), 2);
 }
 
 // A failing line longer than a line can be is echoed as read: its first
@@ -448,7 +431,7 @@ TEST(BadInput, NulBytesInValuesAndAlone) {
     TempTree tree;
     writeGoodSetup(tree);
     tree.writeFile("DAXL/VORNA.CTL", std::string(5000, '\0'));
-    expectRun(tree, joined(kStart, allKeysMissing()), 2);
+    expectRun(tree, joined(kStart, everyKeyMissing()), 2);
   }
   {
     SCOPED_TRACE("CONFIG.CTL of NUL bytes alone");
@@ -495,7 +478,7 @@ TEST(BadInput, GigabyteOfCommentLines) {
       out.write(block.data(), std::streamsize(block.size()));
     ASSERT_TRUE(out.good());
   }
-  expectRun(tree, joined(kStart, allKeysMissing()), 2);
+  expectRun(tree, joined(kStart, everyKeyMissing()), 2);
   struct rusage usage {};
   ::getrusage(RUSAGE_CHILDREN, &usage);
   std::printf("peak resident memory of the run: %ld KiB\n", usage.ru_maxrss);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -20,11 +21,6 @@ namespace {
 using namespace std::literals;
 using Lines = std::vector<std::string>;
 
-const std::string kMissingControlFile = "       You should use VORNA.CTL for your main VORNA control file.";
-
-Lines missingControlFileLines() {
-  return {std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "", kMissingControlFile};
-}
 
 TEST(ReportChannel, LogHoldsEachLineWithCrLfAndEndsWithTheFinalLine) {
   struct Case {
@@ -85,7 +81,7 @@ TEST(ReportChannel, EveryRunReplacesTheLog) {
   EXPECT_EQ(help.log->substr(help.log->size() - 8), "setup.\r\n");
 
   CheckerRun second = runChecker(tree);
-  EXPECT_EQ(second.log, logText(missingControlFileLines()));
+  EXPECT_EQ(second.log, logText(noControlFileLines()));
 }
 
 struct Unwritable {
@@ -151,7 +147,7 @@ TEST(ReportChannel, ALogThatMayNotBeWrittenIsLeftAsItWas) {
     std::string before = factsOf(tree, "DAXL/vornachk.log") + " / " + factsOf(tree, c.logPath);
     CheckerRun run = runChecker(tree);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.console, consoleText(missingControlFileLines()));
+    EXPECT_EQ(run.console, consoleText(noControlFileLines()));
     std::string after = factsOf(tree, "DAXL/vornachk.log") + " / " + factsOf(tree, c.logPath);
     EXPECT_EQ(after, before);
   }
@@ -165,7 +161,7 @@ TEST(ReportChannel, AttributesThatAllowWritingDoNotStopTheLog) {
     tree.writeFile("DAXL/vornachk.log", "old\r\n");
     tree.setDosAttrib("DAXL/vornachk.log", value);
     CheckerRun run = runChecker(tree);
-    EXPECT_EQ(run.log, logText(missingControlFileLines())) << testing::PrintToString(std::string(value));
+    EXPECT_EQ(run.log, logText(noControlFileLines())) << testing::PrintToString(std::string(value));
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/checker_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -41,15 +42,11 @@ TEST(Startup, ATailWithoutQuestionMarkIsIgnored) {
   tree.makeDir("DAXL");
   CheckerRun run = runChecker(tree, {.args = {"/h", "help me", "-v"}});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.console, consoleText({kBanner, "", "ERROR: VORNA.CTL not found.", "",
-                                      "       You should use VORNA.CTL for your main VORNA "
-                                      "control file."}));
+  EXPECT_EQ(run.console, consoleText(noControlFileLines()));
 }
 
 TEST(Startup, MissingControlFile) {
-  const std::vector<std::string> expected = {
-      std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",
-      "       You should use VORNA.CTL for your main VORNA control file."};
+  const std::vector<std::string> expected = noControlFileLines();
   // No file, a directory of that name, a hidden or system file, a FIFO and a
   // dangling link all count as no VORNA.CTL; vorna.cfg is then not looked at.
   for (int variant = 0; variant < 6; ++variant) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/checker_run_win32.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -63,9 +64,7 @@ TEST(WindowsHost, AnUnmappedLetterIsTheRealDrive) {
 // written: a read-only file and a directory of that name stay as they were,
 // and the run goes on with the console alone.
 TEST(WindowsHost, ALogThatMayNotBeWrittenIsLeftAsItWas) {
-  const std::vector<std::string> expected = {
-      std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",
-      "       You should use VORNA.CTL for your main VORNA control file."};
+  const std::vector<std::string> expected = noControlFileLines();
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
     TempTree tree;

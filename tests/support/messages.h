@@ -1,0 +1,54 @@
+// Report lines that tests in several areas expect, written out once from the
+// program's documented texts (not taken from its sources, so that a changed
+// byte there fails the tests).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/checker_run.h"
+
+namespace vorna::test {
+
+// A run without VORNA.CTL, banner included.
+inline std::vector<std::string> noControlFileLines() {
+  return {std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",
+          "       You should use VORNA.CTL for your main VORNA control file."};
+}
+
+inline constexpr std::string_view kPleaseCorrect =
+    "Please correct these errors in VORNA.CTL and run VORNACHK again.";
+
+inline std::string requiredKeyMissing(std::string_view key) {
+  return "Required paramater: " + std::string(key) + " is missing!";
+}
+
+inline std::string requiredKeyRepeated(std::string_view key) {
+  return "Required paramater: " + std::string(key) + " is listed more than once!";
+}
+
+// The tally of a VORNA.CTL without any key: every key missing, in order, then
+// the verdict.
+inline std::vector<std::string> everyKeyMissing() {
+  std::vector<std::string> lines;
+  for (std::string_view key : {"UUCICO:", "SCAN MINUTES:", "HOST:", "DOMAIN:", "ORGANIZATION:",
+                               "BOARD:", "UUCPIN:", "UUCPOUT:", "ENCLOSURE:", "USERLOG:",
+                               "LOGFILE:", "MAIL LOG:", "UUCPNAME:"})
+    lines.push_back(requiredKeyMissing(key));
+  lines.emplace_back();
+  lines.emplace_back(kPleaseCorrect);
+  return lines;
+}
+
+// The six lines after "Message board: " for a board with A3 or A4 flags.
+inline std::vector<std::string> flagWarningLines() {
+  return {"WARNING: Authorization flag error.  Mail option module ghost events may",
+          "         not access message boards which use A3 or A4 flags.  You should",
+          "         remove the A3 and A4 authorization flags from ZUBRA and move",
+          "         them to A1 or A2 before using VORNA.  Correct this and run",
+          "         VORNACHK again. A3 and A4 must be set to all dashes for this",
+          "         message board in ZUBRA."};
+}
+
+}  // namespace vorna::test
