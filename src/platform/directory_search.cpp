@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::size_t kBatchSize = 256;
 
-bool nameBefore(const SearchHit& a, const SearchHit& b) { return a.name < b.name; }
+bool nameBefore(const DirectorySearch::Candidate& a, const DirectorySearch::Candidate& b) {
+  return a.name < b.name;
+}
 
 // The DOS attribute byte of one entry, or nothing when it is no file and no
 // directory (a FIFO, a device, a dangling link).
@@ -38,11 +40,12 @@ std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std:
 }
 
 void DirectorySearch::clear() {
+  dir_.close();
   directory_.clear();
   pattern_.clear();
   batch_.clear();
-  lastGiven_.clear();
-  gaveAny_ = false;
+  lastTaken_.clear();
+  tookAny_ = false;
   moreInDirectory_ = false;
 }
 
@@ -56,37 +59,50 @@ std::optional<SearchHit> DirectorySearch::first(const HostLocation& where, std::
   return next();
 }
 
+// The attributes are looked up only for the names taken in turn, so that a
+// probe that wants one hit pays for one entry, not for the whole batch.
 std::optional<SearchHit> DirectorySearch::next() {
-  if (batch_.empty() && moreInDirectory_) refill();
-  if (batch_.empty()) return std::nullopt;
-  SearchHit hit = std::move(batch_.back());
-  batch_.pop_back();
-  lastGiven_ = hit.name;
-  gaveAny_ = true;
-  return hit;
+  for (;;) {
+    if (batch_.empty() && moreInDirectory_) refill();
+    if (batch_.empty()) {
+      dir_.close();
+      return std::nullopt;
+    }
+    Candidate candidate = std::move(batch_.back());
+    batch_.pop_back();
+    lastTaken_ = candidate.name;
+    tookAny_ = true;
+    os::DirEntry entry;
+    entry.name = candidate.name;
+    entry.type = candidate.type;
+    auto attributes = attributesOfHostEntry(dir_, entry);
+    if (attributes && searchMaskAdmits(mask_, *attributes))
+      return SearchHit{std::move(candidate.name), *attributes};
+  }
 }
 
-// Collects the smallest names after the last one given, at most a batch.
+// Collects the smallest matching names after the last one taken, at most a
+// batch. A directory entry is left out at once when the mask refuses
+// directories, as the entry's type already says what it is.
 void DirectorySearch::refill() {
   moreInDirectory_ = false;
-  os::Directory dir;
-  if (!dir.open(directory_)) return;
+  if (!dir_.open(directory_)) return;
   os::DirEntry entry;
-  while (dir.readEntry(entry)) {
-    if (gaveAny_ && entry.name <= std::string_view(lastGiven_)) continue;
+  while (dir_.readEntry(entry)) {
+    if (tookAny_ && entry.name <= std::string_view(lastTaken_)) continue;
+    if (entry.type == os::EntryType::other) continue;
+    if (entry.type == os::EntryType::directory && !(mask_ & kAttrDirectory)) continue;
     if (!nameMatchesPattern(entry.name, pattern_)) continue;
-    if (batch_.size() == kBatchSize && entry.name >= std::string_view(batch_.front().name)) {
-      moreInDirectory_ = true;
-      continue;
-    }
-    auto attributes = attributesOfHostEntry(dir, entry);
-    if (!attributes || !searchMaskAdmits(mask_, *attributes)) continue;
     if (batch_.size() == kBatchSize) {
+      if (entry.name >= std::string_view(batch_.front().name)) {
+        moreInDirectory_ = true;
+        continue;
+      }
       std::pop_heap(batch_.begin(), batch_.end(), nameBefore);
       batch_.pop_back();
       moreInDirectory_ = true;
     }
-    batch_.push_back({std::string(entry.name), *attributes});
+    batch_.push_back({std::string(entry.name), entry.type});
     std::push_heap(batch_.begin(), batch_.end(), nameBefore);
   }
   std::sort_heap(batch_.begin(), batch_.end(), nameBefore);

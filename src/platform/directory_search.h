@@ -1,7 +1,8 @@
 // A DOS directory search over one host directory: the entries whose names
 // match a pattern and whose attributes the mask admits, in byte order of
 // their names. It holds one batch of names at a time, so a directory of any
-// size costs the same memory.
+// size costs the same memory, and the directory open while the search has
+// names left to give.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/host_paths.h"
+#include "platform/os.h"
 
 namespace vorna {
 
@@ -29,15 +31,22 @@ class DirectorySearch {
   std::optional<SearchHit> next();
   void clear();
 
+  // A matching name not yet looked at, with the type the directory gave.
+  struct Candidate {
+    std::string name;
+    os::EntryType type = os::EntryType::unknown;
+  };
+
  private:
   void refill();
 
+  os::Directory dir_;  // open while names are left to take
   std::string directory_;
   std::string pattern_;
   std::uint8_t mask_ = 0;
-  std::vector<SearchHit> batch_;  // a heap while filling; then sorted, largest first
-  std::string lastGiven_;
-  bool gaveAny_ = false;
+  std::vector<Candidate> batch_;  // a heap while filling; then sorted, largest first
+  std::string lastTaken_;         // given or refused by the mask
+  bool tookAny_ = false;
   bool moreInDirectory_ = false;
 };
 
