@@ -27,7 +27,7 @@ int hexValue(char c) {
 // digits of the run. Or NUL, at least 16 bytes, version 3 to 5 (16-bit
 // little-endian at 2) and the bits at 12.
 std::optional<std::uint8_t> model(std::string_view value) {
-  if (value.size() >= 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+  if (value.size() >= 2 && value[0] == '0' && value[1] == 'x') {
     std::size_t end = 2;
     while (end < value.size() && hexValue(value[end]) >= 0) ++end;
     if (end == 2) return std::nullopt;

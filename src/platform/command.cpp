@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_name.h"
 #include "platform/drive_lister.h"
 #include "platform/host_paths.h"
 #include "platform/os.h"
@@ -32,8 +33,6 @@ std::optional<ListingCommand> parseListingCommand(std::string_view line) {
   return command;
 }
 
-char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 // The file a redirection writes: an existing normal file of that name in any
 // letter case, else a new one with the name as written. A name that only a
 // hidden or system file holds gives none: written to, that file would stay
@@ -50,7 +49,7 @@ std::optional<std::string> redirectionTarget(std::string_view name) {
 void runCommand(std::string_view commandLine) {
   auto command = parseListingCommand(commandLine);
   if (!command) return;
-  char drive = command->drive ? upperLetter(command->drive) : driveTable().currentDrive;
+  char drive = command->drive ? upperAscii(command->drive) : driveTable().currentDrive;
   auto target = redirectionTarget(command->file);
   if (!target) return;
   if (drive < 'A' || drive > 'Z') {

@@ -26,7 +26,8 @@ std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std:
 
 class DirectorySearch {
  public:
-  // `mask` is already reduced as DOS reduces it.
+  // `mask` as DOS takes it: read-only and archive never restrict a search,
+  // and a volume-label bit makes it one that finds nothing here.
   std::optional<SearchHit> first(const HostLocation& where, std::uint8_t mask);
   std::optional<SearchHit> next();
   void clear();

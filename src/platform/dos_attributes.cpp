@@ -23,7 +23,7 @@ unsigned littleEndian(std::string_view bytes, std::size_t at, std::size_t size) 
 }  // namespace
 
 std::optional<std::uint8_t> bitsFromDosAttrib(std::string_view value) {
-  if (value.size() >= 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+  if (value.size() >= 2 && value[0] == '0' && value[1] == 'x') {
     // Text form: "0x" and hexadecimal digits; only the low byte can matter.
     unsigned bits = 0;
     std::size_t digits = 0;

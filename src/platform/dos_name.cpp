@@ -3,8 +3,6 @@
 namespace vorna {
 namespace {
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 struct Fields {
   std::string_view base;
   std::string_view extension;

@@ -7,6 +7,9 @@ namespace vorna {
 
 bool hasWildcards(std::string_view text);
 
+// An ASCII letter's capital; every other byte is its own.
+constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
 // Compares two names ignoring the case of ASCII letters.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 

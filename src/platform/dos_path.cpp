@@ -1,5 +1,7 @@
 #include "platform/dos_path.h"
 
+#include "platform/dos_name.h"
+
 namespace vorna {
 namespace {
 
@@ -86,8 +88,7 @@ std::optional<DosPath> resolveDosPath(const DriveTable& table, std::string_view 
   DosPath resolved;
   resolved.drive = table.currentDrive;
   if (path.size() >= 2 && path[1] == ':') {
-    char letter = path[0];
-    if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+    char letter = upperAscii(path[0]);
     if (letter < 'A' || letter > 'Z') return std::nullopt;
     resolved.drive = letter;
     path.remove_prefix(2);

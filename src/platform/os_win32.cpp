@@ -23,6 +23,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/dos_name.h"
+
 namespace vorna::os {
 namespace {
 
@@ -75,10 +77,6 @@ std::string joinPath(const std::string& directory, std::string_view name) {
   if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
   path += name;
   return path;
-}
-
-bool hasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
 }
 
 std::int64_t unixSeconds(const FILETIME& time) {
@@ -200,7 +198,7 @@ bool Directory::open(const std::string& hostPath) {
 
 bool Directory::openChild(const Directory& parent, std::string_view name) {
   close();
-  if (!parent.isOpen() || hasWildcard(name)) return false;
+  if (!parent.isOpen() || hasWildcards(name)) return false;
   std::string child = joinPath(parent.path_, name);
   // A symbolic link or junction is not entered.
   DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
@@ -257,7 +255,7 @@ std::optional<EntryStat> Directory::stat() const {
 }
 
 std::optional<EntryStat> Directory::statChild(std::string_view name) const {
-  if (!isOpen() || name.empty() || hasWildcard(name)) return std::nullopt;
+  if (!isOpen() || name.empty() || hasWildcards(name)) return std::nullopt;
   FindState& find = state(buffer_);
   if (!find.volumeKnown) {
     // Entries that are no links lie on the directory's own volume.
@@ -302,7 +300,7 @@ std::optional<std::string> Directory::childDosAttrib(std::string_view) const {
 bool Directory::onFatVolume() const { return isOpen(); }
 
 std::optional<std::uint8_t> Directory::childFatBits(std::string_view name) const {
-  if (!isOpen() || name.empty() || hasWildcard(name)) return std::nullopt;
+  if (!isOpen() || name.empty() || hasWildcards(name)) return std::nullopt;
   FindState& find = state(buffer_);
   DWORD attributes;
   std::string child = joinPath(path_, name);
@@ -463,7 +461,7 @@ std::string diskSpelling(std::string path) {
     std::size_t end = path.find('\\', at);
     if (end == std::string::npos) end = path.size();
     std::string_view component(path.data() + at, end - at);
-    if (component.empty() || hasWildcard(component)) break;
+    if (component.empty() || hasWildcards(component)) break;
     WIN32_FIND_DATAA found;
     HANDLE search = ::FindFirstFileA(win32Path(path.substr(0, end)).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) break;

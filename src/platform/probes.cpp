@@ -19,13 +19,6 @@ bool endsInDirectoryMark(std::string_view text) {
   return !text.empty() && (text.back() == ':' || text.back() == '\\' || text.back() == '/');
 }
 
-// DOS drops read-only and archive from a mask; a volume-label bit makes it a
-// volume-label search and nothing else.
-std::uint8_t reducedMask(std::uint8_t mask) {
-  mask &= 0x1E;
-  return (mask & kAttrVolume) ? kAttrVolume : mask;
-}
-
 std::string_view upToNul(std::string_view text, std::size_t limit) {
   text = text.substr(0, limit);
   return text.substr(0, text.find('\0'));
@@ -40,7 +33,7 @@ std::string findFirst(std::string_view pattern, std::uint8_t mask) {
   search.clear();
   auto where = locate(text);
   if (!where) return {};
-  auto hit = search.first(*where, reducedMask(mask));
+  auto hit = search.first(*where, mask);
   return hit ? hit->name : std::string();
 }
 
@@ -55,7 +48,7 @@ std::optional<std::uint8_t> attributeOf(std::string_view path) {
   auto where = locate(text);
   if (!where) return std::nullopt;
   DirectorySearch own;  // leaves the current search alone
-  auto hit = own.first(*where, reducedMask(0x37));
+  auto hit = own.first(*where, 0x37);
   if (!hit) return std::nullopt;
   return hit->attributes;
 }

@@ -3,25 +3,17 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/dos_name.h"
 
 namespace vorna {
 namespace {
 
-constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-constexpr bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return true;
-}
-
 // "IBM437", "CP850", "ibm866": a DOS code page (437, 737, 775, 850 to 869),
 // in which 0x80-0x9F are letters and not control codes.
 bool isDosCodePageName(std::string_view name) {
-  if (name.size() > 3 && sameIgnoringCase(name.substr(0, 3), "IBM"))
+  if (name.size() > 3 && sameNameIgnoringCase(name.substr(0, 3), "IBM"))
     name.remove_prefix(3);
-  else if (name.size() > 2 && sameIgnoringCase(name.substr(0, 2), "CP"))
+  else if (name.size() > 2 && sameNameIgnoringCase(name.substr(0, 2), "CP"))
     name.remove_prefix(2);
   else
     return false;
@@ -43,7 +35,7 @@ constexpr std::array<char, 256> kSelf = makeSelfTable();
 }  // namespace
 
 TerminalCharset terminalCharsetNamed(std::string_view codeset) {
-  if (sameIgnoringCase(codeset, "UTF-8") || sameIgnoringCase(codeset, "UTF8"))
+  if (sameNameIgnoringCase(codeset, "UTF-8") || sameNameIgnoringCase(codeset, "UTF8"))
     return TerminalCharset::utf8;
   if (isDosCodePageName(codeset)) return TerminalCharset::dosCodePage;
   return TerminalCharset::other;

@@ -7,6 +7,9 @@
 namespace vorna::test {
 namespace {
 
+constexpr auto& missing = requiredKeyMissing;
+constexpr auto& repeated = requiredKeyRepeated;
+
 struct TallyCase {
   const char* what;
   std::vector<std::string> controlLines;
@@ -29,23 +32,23 @@ TEST(KeyTally, Verdicts) {
        {}},
       {"MINUTES: and SCAN MINUTES:",
        withLine("SCAN MINUTES:", {"SCAN MINUTES: 30", "MINUTES: 30"}),
-       {requiredKeyRepeated("SCAN MINUTES:")}},
+       {repeated("SCAN MINUTES:")}},
       {"missing before repeated", withLine("HOST:", {"UUCICO: again"}),
-       {requiredKeyMissing("HOST:"), requiredKeyRepeated("UUCICO:")}},
+       {missing("HOST:"), repeated("UUCICO:")}},
       {"three times is one line", withLine("DOMAIN:", {"DOMAIN: a", "DOMAIN: b", "DOMAIN: c"}),
-       {requiredKeyRepeated("DOMAIN:")}},
-      {"blank before the colon", withLine("HOST:", {"HOST : gate"}), {requiredKeyMissing("HOST:")}},
-      {"TAB before the key", withLine("BOARD:", {"\tBOARD: GENERAL"}), {requiredKeyMissing("BOARD:")}},
-      {"blank then ;", withLine("UUCPNAME:", {" ;UUCPNAME: x"}), {requiredKeyMissing("UUCPNAME:")}},
+       {repeated("DOMAIN:")}},
+      {"blank before the colon", withLine("HOST:", {"HOST : gate"}), {missing("HOST:")}},
+      {"TAB before the key", withLine("BOARD:", {"\tBOARD: GENERAL"}), {missing("BOARD:")}},
+      {"blank then ;", withLine("UUCPNAME:", {" ;UUCPNAME: x"}), {missing("UUCPNAME:")}},
       {"every key twice", twice,
-       {requiredKeyRepeated("UUCICO:"), requiredKeyRepeated("SCAN MINUTES:"), requiredKeyRepeated("HOST:"), requiredKeyRepeated("DOMAIN:"),
-        requiredKeyRepeated("ORGANIZATION:"), requiredKeyRepeated("BOARD:"), requiredKeyRepeated("UUCPIN:"), requiredKeyRepeated("UUCPOUT:"),
-        requiredKeyRepeated("ENCLOSURE:"), requiredKeyRepeated("USERLOG:"), requiredKeyRepeated("LOGFILE:"), requiredKeyRepeated("MAIL LOG:"),
-        requiredKeyRepeated("UUCPNAME:")}},
+       {repeated("UUCICO:"), repeated("SCAN MINUTES:"), repeated("HOST:"), repeated("DOMAIN:"),
+        repeated("ORGANIZATION:"), repeated("BOARD:"), repeated("UUCPIN:"), repeated("UUCPOUT:"),
+        repeated("ENCLOSURE:"), repeated("USERLOG:"), repeated("LOGFILE:"), repeated("MAIL LOG:"),
+        repeated("UUCPNAME:")}},
       {"table order, not file order",
        replaceLine(replaceLine(replaceLine(reversed, "UUCPNAME:", {}), "UUCICO:", {}),
                    "MAIL LOG:", {"MAIL LOG: ON", "MAIL LOG: OFF"}),
-       {requiredKeyMissing("UUCICO:"), requiredKeyMissing("UUCPNAME:"), requiredKeyRepeated("MAIL LOG:")}},
+       {missing("UUCICO:"), missing("UUCPNAME:"), repeated("MAIL LOG:")}},
   };
   for (const TallyCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -27,6 +27,7 @@ TEST(DosAttributes, ReadsBothFormsOfTheExtendedAttribute) {
       {"0x20\0"s, 0x20},  // as Samba stores it, with its NUL
       {"0x2f", 0x27},
       {"0x2F", 0x27},
+      {"0X2", std::nullopt},  // the prefix is a small x only
       {"0xff", 0x27},
       {"0x10", 0x00},  // the directory bit comes from the entry's type
       {"0x8", 0x00},   // and there is no volume label
