@@ -1,6 +1,7 @@
 #include "platform/dos_path.h"
 
 #include "platform/dos_name.h"
+#include "platform/host_path_join.h"
 
 namespace vorna {
 namespace {
@@ -130,10 +131,7 @@ std::optional<DosPath> resolveDosPath(const DriveTable& table, std::string_view 
 std::string hostPathOf(const DriveTable& table, char drive,
                        const std::vector<std::string>& components) {
   std::string path = table.roots[std::size_t(drive - 'A')];
-  for (const std::string& part : components) {
-    if (path.back() != '/') path += '/';
-    path += part;
-  }
+  for (const std::string& part : components) path = joinHostPath(std::move(path), part);
   return path;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/host_paths.h"
+#include "platform/host_path_join.h"
 
 #include "platform/directory_search.h"
 #include "platform/dos_attributes.h"
@@ -49,9 +50,7 @@ std::optional<std::string> findDirectory(const std::string& parent, const std::s
     }
   }
   if (!found) return std::nullopt;
-  std::string path = parent;
-  if (path.back() != '/') path += '/';
-  return path + best;
+  return joinHostPath(parent, best);
 }
 
 }  // namespace
@@ -78,8 +77,7 @@ std::optional<HostLocation> locate(std::string_view dosPath) {
 std::optional<std::string> hostFileFor(std::string_view dosPath) {
   auto where = locate(dosPath);
   if (!where || where->last.empty() || hasWildcards(where->last)) return std::nullopt;
-  std::string path = where->directory;
-  if (path.back() != '/') path += '/';
+  std::string path = joinHostPath(where->directory, "");
   // Names that differ only in case are one name to DOS, but several files
   // here. The file opened is the one the probes saw: the name as written
   // when that is a normal file (a name a search just gave, say), else the

@@ -42,7 +42,6 @@ class Directory {
   bool openChild(const Directory& parent, std::string_view name);
   void close();
   bool isOpen() const { return fd_ >= 0; }
-  const std::string& hostPath() const { return path_; }
 
   bool readEntry(DirEntry& entry);
   std::optional<EntryStat> stat() const;
@@ -53,9 +52,10 @@ class Directory {
   // The real DOS attribute bits where the volume keeps them: on a FAT mount
   // (the FAT driver's), and on every Windows volume.
   std::optional<std::uint8_t> childFatBits(std::string_view name) const;
-  bool onFatVolume() const;
 
  private:
+  bool onFatVolume() const;
+
   int fd_ = -1;
   std::string path_;
   char* buffer_ = nullptr;  // the records getdents64 gave (Linux)
@@ -77,7 +77,6 @@ class InputFile {
 
   bool open(const std::string& hostPath);
   void close();
-  bool isOpen() const { return fd_ >= 0; }
   // Bytes read, 0 at the end, -1 on an error.
   long read(char* buffer, std::size_t size);
   bool seek(std::uint64_t position);
@@ -99,7 +98,6 @@ class OutputFile {
 
   bool create(const std::string& hostPath);
   void close();
-  bool isOpen() const { return fd_ >= 0; }
   // Writes both pieces with one system call; false when not all was written.
   bool write(std::string_view first, std::string_view second = {});
 

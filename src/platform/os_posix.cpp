@@ -1,6 +1,7 @@
 // POSIX system calls, and nothing else: every decision about what they mean
 // for DOS is made above this file.
 #include "platform/os.h"
+#include "platform/host_path_join.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -126,9 +127,7 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   std::string child(name);
   fd_ = ::openat(parent.fd_, child.c_str(), kReadFlags | O_DIRECTORY | O_NOFOLLOW);
   if (fd_ < 0) return false;
-  path_ = parent.path_;
-  if (path_.back() != '/') path_ += '/';
-  path_ += child;
+  path_ = joinHostPath(parent.path_, child);
   return true;
 }
 
@@ -247,9 +246,7 @@ std::optional<std::string> Directory::dosAttrib() const {
 std::optional<std::string> Directory::childDosAttrib(std::string_view name) const {
   char buffer[kDosAttribMax];
   if (fd_ < 0) return std::nullopt;
-  std::string child = path_;
-  if (child.back() != '/') child += '/';
-  child += name;
+  std::string child = joinHostPath(path_, name);
   return attribValue(pathDosAttrib(child.c_str(), true, buffer, sizeof buffer), buffer);
 }
 
