@@ -4,8 +4,6 @@
 // its real read-only bit.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -100,5 +98,3 @@ TEST(WindowsHost, ALogThatMayNotBeWrittenIsLeftAsItWas) {
 
 }  // namespace
 }  // namespace vorna::test
-
-#endif  // _WIN32

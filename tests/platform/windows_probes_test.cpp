@@ -5,8 +5,6 @@
 // the disk keeps), and the process runs in C:\DAXL.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -117,5 +115,3 @@ TEST(WindowsProbes, NamesComeAsTheDiskSpellsThemInByteOrder) {
 
 }  // namespace
 }  // namespace vorna
-
-#endif  // _WIN32

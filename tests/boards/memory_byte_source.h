@@ -1,4 +1,4 @@
-// A ByteSource over bytes held in memory, for reading records from a string.
+// A ByteSource over bytes held in memory, for tests that read records from a string.
 #pragma once
 
 #include <algorithm>
