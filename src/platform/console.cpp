@@ -28,12 +28,12 @@ void flush(Console& c) {
 }
 
 // A pipe or a file gets the bytes unchanged, in blocks, so that scripts see
-// exactly what the log holds.
+// exactly what the log holds. A block holds at most one line beyond
+// kBufferSize, and lines are bounded.
 void writeUnchanged(Console& c, std::string_view line) {
-  if (c.pending.size() + line.size() + 2 > kBufferSize) flush(c);
   c.pending.append(line);
   c.pending.append(os::consoleLineEnd());
-  if (c.pending.size() > kBufferSize) flush(c);
+  if (c.pending.size() >= kBufferSize) flush(c);
 }
 
 // A terminal shows each line at once, each byte in the form that draws it
