@@ -120,6 +120,33 @@ TEST(TerminalText, WhatEachTerminalIsSent) {
         << hex(c.byte) << " charset " << int(c.charset);
 }
 
+// Every byte, for every kind of terminal: what is sent is one character that
+// cannot drive the terminal. A UTF-8 terminal gets one valid character; the
+// others get one byte, never a C0 control but TAB nor DEL, and a terminal of
+// unknown character set no byte of the C1 range either.
+TEST(TerminalText, NoByteReachesATerminalAsAControlCode) {
+  using enum TerminalCharset;
+  for (TerminalCharset charset : {utf8, dosCodePage, other}) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      std::string_view sent = terminalForm(static_cast<unsigned char>(byte), charset);
+      SCOPED_TRACE(hex(byte) + " charset " + std::to_string(int(charset)));
+      if (charset == utf8) {
+        long c = decodeOne(sent);
+        ASSERT_GE(c, 0);
+        EXPECT_FALSE(c < 0x20 && c != '\t');
+        EXPECT_FALSE(c >= 0x7F && c < 0xA0);
+        continue;
+      }
+      ASSERT_EQ(sent.size(), 1u);
+      auto b = static_cast<unsigned char>(sent[0]);
+      EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\t');
+      if (charset == other) {
+        EXPECT_FALSE(b >= 0x80 && b < 0xA0);
+      }
+    }
+  }
+}
+
 // The user's locale is read from the environment, and the program's own C
 // locale stays in force, so nothing else changes its behaviour. (Windows
 // takes the console's code page instead: POSIX only.)
