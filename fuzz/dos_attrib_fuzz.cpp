@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/dos_attributes.h"
+#include "platform/dos/dos_attributes.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::optional<std::uint8_t> model(std::string_view value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   vorna::fuzz::InputSplitter input(bytes, size);
   std::uint8_t factBits = input.byte();
-  std::uint8_t fatBits = input.byte();
+  std::uint8_t volumeBits = input.byte();
   std::uint8_t mask = input.byte();
   std::string_view name = input.bytes(input.byte());
   std::string_view value = input.rest();
@@ -59,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   vorna::HostEntryFacts facts;
   facts.isDirectory = factBits & 1;
   facts.ownerMayWrite = factBits & 2;
-  if (factBits & 4) facts.fatBits = fatBits;
+  if (factBits & 4) facts.volumeBits = volumeBits;
   if (factBits & 8) facts.dosAttrib = value;
   std::uint8_t attributes = vorna::dosAttributes(name, facts);
   FUZZ_CHECK(((attributes & vorna::kAttrDirectory) != 0) == facts.isDirectory);
   FUZZ_CHECK((attributes & vorna::kAttrVolume) == 0);
   FUZZ_CHECK((attributes & 0xC0) == 0);
   std::uint8_t expected;
-  if (facts.fatBits) {
-    expected = fatBits & kTaken;
+  if (facts.volumeBits) {
+    expected = volumeBits & kTaken;
   } else {
     std::optional<std::uint8_t> kept = facts.dosAttrib ? model(value) : std::nullopt;
     expected = kept ? *kept : (!name.empty() && name[0] == '.' ? vorna::kAttrHidden : 0);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "platform/probes.h"
 
 namespace {
@@ -27,7 +27,7 @@ namespace {
 using vorna::DosPath;
 using vorna::DriveTable;
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char asciiCapital(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // A working directory as the system reports it: absolute and canonical.
@@ -113,7 +113,7 @@ void checkResolution(const DriveTable& table, std::string_view path) {
   std::optional<DosPath> resolved = vorna::resolveDosPath(table, path);
   std::string_view text = path.substr(0, path.find('\0'));
   bool namesDrive = text.size() >= 2 && text[1] == ':';
-  char letter = namesDrive ? upperAscii(text[0]) : table.currentDrive;
+  char letter = namesDrive ? asciiCapital(text[0]) : table.currentDrive;
   bool validLetter = letter >= 'A' && letter <= 'Z';
   FUZZ_CHECK(resolved.has_value() == validLetter);
   if (!resolved) return;

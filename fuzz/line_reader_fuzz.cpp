@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/line_reader.h"
+#include "platform/dos/line_reader.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "fuzz_check.h"
 #include "hosts/x_file_host.h"
-#include "platform/line_reader.h"
+#include "platform/dos/line_reader.h"
 
 namespace {
 

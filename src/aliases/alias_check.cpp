@@ -1,19 +1,17 @@
 #include "aliases/alias_check.h"
 
 #include "aliases/alias_line.h"
-#include "driver/report.h"
-#include "driver/run_control.h"
-#include "platform/probes.h"
+#include "driver/run/run.h"
 #include "platform/text_file.h"
 
 namespace vorna {
 namespace {
 
-[[noreturn]] void rejectListName(std::string_view line) {
-  reportLine(line);
-  reportLine("ERROR: The minus, or dash (-) symbol may not appear as part of the list");
-  reportLine("       name in mailing lists.");
-  endRun(2);
+[[noreturn]] void rejectListName(Run& run, std::string_view line) {
+  run.reportLine(line);
+  run.reportLine("ERROR: The minus, or dash (-) symbol may not appear as part of the list");
+  run.reportLine("       name in mailing lists.");
+  run.endRun(2);
 }
 
 }  // namespace
@@ -23,20 +21,20 @@ namespace {
 // before the file is probed, which spares a probe for every ordinary alias
 // and gives the same verdicts. Esc is not polled here. An ALIASIN.LST that
 // cannot be opened or read reads as ended, so the check ends quietly.
-void aliasListCheck() {
-  if (!fileExists("aliasin.lst")) {
-    reportLine("ALIASIN.LST not found. This is not an error.");
+void aliasListCheck(Run& run) {
+  if (!run.disk().fileExists("aliasin.lst")) {
+    run.reportLine("ALIASIN.LST not found. This is not an error.");
     return;
   }
-  reportLine("");
-  reportLine("Checking ALIASIN.LST");
+  run.reportLine("");
+  run.reportLine("Checking ALIASIN.LST");
   TextFile aliases;
-  aliases.open("aliasin.lst");
+  aliases.open(run.disk(), "aliasin.lst");
   while (!aliases.atEnd()) {
     std::string_view line = aliases.readLine();
     auto alias = splitAliasLine(line);
     if (!alias || !isBadListName(alias->namePart)) continue;
-    if (fileExists(alias->filePart)) rejectListName(line);
+    if (run.disk().fileExists(alias->filePart)) rejectListName(run, line);
   }
   aliases.close();
 }

@@ -3,6 +3,8 @@
 
 namespace vorna {
 
-void aliasListCheck();
+class Run;
+
+void aliasListCheck(Run& run);
 
 }  // namespace vorna

@@ -5,50 +5,49 @@
 #include "boards/board_reference.h"
 #include "boards/host_config_reader.h"
 #include "boards/news_list_check.h"
-#include "driver/report.h"
-#include "driver/run_control.h"
+#include "driver/run/run.h"
 #include "platform/byte_file.h"
-#include "platform/probes.h"
 
 namespace vorna {
 namespace {
 
 // Esc while the records are read ends the run with exit code 0. A file that
 // cannot be opened gives no records: an empty table and version 0.
-HostConfiguration readHostConfigurationFile() {
+HostConfiguration readHostConfigurationFile(Run& run) {
   ByteFile file;
-  if (!file.open("config.ctl")) return {};
-  HostConfiguration config = readHostConfiguration(file, [] { pollAbort(0); });
+  if (!file.open(run.disk(), "config.ctl")) return {};
+  HostConfiguration config = readHostConfiguration(file, [&run] { run.pollAbort(0); });
   file.close();
   return config;
 }
 
-void reportFormatLine(HostFormatVersion version) {
+void reportFormatLine(Run& run, HostFormatVersion version) {
   std::string line = "Reading message board names from CONFIG.CTL file which is DAXL ";
   line += versionText(version);
   line += " format.";
-  reportLine(line);
+  run.reportLine(line);
 }
 
 }  // namespace
 
 // Without NEWS.LST there is nothing to cross-check, and CONFIG.CTL is not
 // needed; with it, CONFIG.CTL must be there (fatal despite the word WARNING).
-void messageBoardCrossCheck(const ControlScanResults& results) {
-  reportLine("");
-  if (!fileExists("news.lst")) {
-    reportLine("NEWS.LST not found. This is not an error.");
+void messageBoardCrossCheck(Run& run, std::string_view boardName,
+                            std::string_view topicBoardName) {
+  run.reportLine("");
+  if (!run.disk().fileExists("news.lst")) {
+    run.reportLine("NEWS.LST not found. This is not an error.");
     return;
   }
-  if (!fileExists("config.ctl")) {
-    reportLine("WARNING: CONFIG.CTL is not found. NEWS.LST can not be checked without it.");
-    endRun(2);
+  if (!run.disk().fileExists("config.ctl")) {
+    run.reportLine("WARNING: CONFIG.CTL is not found. NEWS.LST can not be checked without it.");
+    run.endRun(2);
   }
-  const HostConfiguration config = readHostConfigurationFile();
-  reportFormatLine(config.version);
-  reportLine("");
-  checkControlFileBoards(config.boards, results.boardName, results.topicBoardName);
-  newsListCheck(config.boards);
+  const HostConfiguration config = readHostConfigurationFile(run);
+  reportFormatLine(run, config.version);
+  run.reportLine("");
+  checkControlFileBoards(run, config.boards, boardName, topicBoardName);
+  newsListCheck(run, config.boards);
 }
 
 }  // namespace vorna

@@ -7,16 +7,18 @@
 
 namespace vorna {
 
+class Run;
+
 // Finds the first board whose name has exactly the bytes of `name`. Not found:
 // reports it with `description` (where the name came from) and gives false;
 // the run goes on. Found with clear A3/A4 flags: gives true. Found with A3 or
 // A4 flags set: reports the board and ends the run with exit code 2.
-bool checkBoardReference(const BoardTable& boards, std::string_view name,
+bool checkBoardReference(Run& run, const BoardTable& boards, std::string_view name,
                          std::string_view description);
 
 // The BOARD: and TOPIC BOARD: values of VORNA.CTL, each when it is not empty,
 // followed by an empty line when either was not found.
-void checkControlFileBoards(const BoardTable& boards, std::string_view boardName,
+void checkControlFileBoards(Run& run, const BoardTable& boards, std::string_view boardName,
                             std::string_view topicBoardName);
 
 }  // namespace vorna

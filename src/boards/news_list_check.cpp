@@ -1,7 +1,7 @@
 #include "boards/news_list_check.h"
 
 #include "boards/board_reference.h"
-#include "driver/report.h"
+#include "driver/run/run.h"
 #include "platform/text_file.h"
 
 namespace vorna {
@@ -14,13 +14,13 @@ std::optional<std::string_view> newsBoardName(std::string_view line) {
 
 // Esc is not polled here. A NEWS.LST that cannot be opened or read reads as
 // ended, so the check ends quietly and the run goes on.
-void newsListCheck(const BoardTable& boards) {
-  reportLine("Checking NEWS.LST");
+void newsListCheck(Run& run, const BoardTable& boards) {
+  run.reportLine("Checking NEWS.LST");
   TextFile news;
-  news.open("news.lst");
+  news.open(run.disk(), "news.lst");
   while (!news.atEnd()) {
     std::string_view line = news.readLine();
-    if (auto name = newsBoardName(line)) checkBoardReference(boards, *name, line);
+    if (auto name = newsBoardName(line)) checkBoardReference(run, boards, *name, line);
   }
   news.close();
 }

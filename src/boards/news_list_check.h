@@ -13,6 +13,8 @@ namespace vorna {
 std::optional<std::string_view> newsBoardName(std::string_view line);
 
 // Looks up the board of every NEWS.LST line, the whole line as the description.
-void newsListCheck(const BoardTable& boards);
+class Run;
+
+void newsListCheck(Run& run, const BoardTable& boards);
 
 }  // namespace vorna

@@ -29,36 +29,12 @@ constexpr std::array<unsigned char, 256> kUpperCase = makeUpperCaseTable();
 void appendUpperCase(std::string_view text, std::string& out) {
   std::size_t start = out.size();
   out.append(text);
-  for (std::size_t i = start; i < out.size(); ++i) out[i] = upperCaseByte(out[i]);
+  for (std::size_t i = start; i < out.size(); ++i) out[i] = cp437Capital(out[i]);
 }
-
-struct KnownKey {
-  std::string_view text;
-  ControlKey key;
-};
-
-constexpr KnownKey kKnownKeys[] = {
-    {"UUCICO:", ControlKey::uucico},
-    {"SCAN MINUTES:", ControlKey::scanMinutes},
-    {"MINUTES:", ControlKey::minutes},
-    {"HOST:", ControlKey::host},
-    {"DOMAIN:", ControlKey::domain},
-    {"ORGANIZATION:", ControlKey::organization},
-    {"BOARD:", ControlKey::board},
-    {"TOPIC BOARD:", ControlKey::topicBoard},
-    {"UUCPIN:", ControlKey::uucpIn},
-    {"UUCPOUT:", ControlKey::uucpOut},
-    {"ENCLOSURE:", ControlKey::enclosure},
-    {"USERLOG:", ControlKey::userLog},
-    {"LOGFILE:", ControlKey::logFile},
-    {"MAIL LOG:", ControlKey::mailLog},
-    {"UUCPNAME:", ControlKey::uucpName},
-    {"FTPMAIL:", ControlKey::ftpMail},
-};
 
 }  // namespace
 
-char upperCaseByte(char byte) {
+char cp437Capital(char byte) {
   return static_cast<char>(kUpperCase[static_cast<unsigned char>(byte)]);
 }
 
@@ -75,9 +51,8 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 ControlKey recognizeControlKey(std::string_view controlKey) {
-  for (const KnownKey& known : kKnownKeys)
-    if (controlKey == known.text) return known.key;
-  return ControlKey::none;
+  const ControlKeyInfo* info = findControlKey(controlKey);
+  return info ? info->key : ControlKey::none;
 }
 
 ControlLineParts analyseControlLine(std::string_view controlLine, std::string& upperLine) {
@@ -92,10 +67,12 @@ ControlLineParts analyseControlLine(std::string_view controlLine, std::string& u
   upperLine.reserve(controlLine.size());
   appendUpperCase(controlLine.substr(0, keyEnd), upperLine);
   parts.controlKey = trimBlanks(upperLine);
-  parts.key = recognizeControlKey(parts.controlKey);
+  const ControlKeyInfo* info = findControlKey(parts.controlKey);
   // The key decides whether the value is wanted at all, so the rest of a
   // line with an unknown key is never upper-cased.
-  if (parts.key == ControlKey::none) return parts;
+  if (!info) return parts;
+  parts.key = info->key;
+  parts.counts = info->counts;
 
   appendUpperCase(controlLine.substr(keyEnd), upperLine);
   std::string_view plainRest = controlLine.substr(keyEnd);

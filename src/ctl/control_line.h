@@ -6,18 +6,13 @@
 #include <string>
 #include <string_view>
 
-namespace vorna {
+#include "ctl/control_keys.h"
 
-// The sixteen keys the scan knows, in the order it compares them.
-enum class ControlKey {
-  none, uucico, scanMinutes, minutes, host, domain, organization, board,
-  topicBoard, uucpIn, uucpOut, enclosure, userLog, logFile, mailLog,
-  uucpName, ftpMail
-};
+namespace vorna {
 
 // a-z, and the seven code-page-437 letters that have a capital there; every
 // other byte is its own capital.
-char upperCaseByte(char byte);
+char cp437Capital(char byte);
 
 // Blanks are spaces only: tabs and other control bytes are never trimmed.
 // Leading blanks are those in front of the first other byte, so a text of
@@ -33,6 +28,7 @@ ControlKey recognizeControlKey(std::string_view controlKey);
 struct ControlLineParts {
   bool keyed = false;              // not a comment, and holds a colon
   ControlKey key = ControlKey::none;
+  std::size_t counts = kRequiredKeyCount;  // the required key it counts for
   std::string_view controlKey;     // upper case, up to the first colon, trimmed
   std::string_view upperValue;     // upper case, trimmed at both ends
   std::string_view plainValue;     // as written, trimmed at both ends

@@ -6,8 +6,8 @@
 
 #include "ctl/control_line.h"
 #include "ctl/value_checks.h"
-#include "driver/run_control.h"
-#include "platform/probes.h"
+#include "driver/run/run.h"
+#include "platform/dos/path_text.h"
 #include "platform/text_file.h"
 
 namespace vorna {
@@ -15,6 +15,7 @@ namespace {
 
 // What the scan carries from one line to the next besides its results.
 struct ControlScan {
+  Run& run;
   ControlScanResults& results;
   std::string upperLine;
   std::uint8_t directoryAttribute = 0;
@@ -22,7 +23,8 @@ struct ControlScan {
 
 // A count that cannot wrap round to 0 and so turn a repeated key into a
 // missing one.
-void raiseCount(ControlScan& scan, RequiredKey key) {
+void raiseCount(ControlScan& scan, std::size_t key) {
+  if (key == kRequiredKeyCount) return;
   unsigned long& count = scan.results.keyCounts[key];
   if (count != std::numeric_limits<unsigned long>::max()) ++count;
 }
@@ -30,67 +32,49 @@ void raiseCount(ControlScan& scan, RequiredKey key) {
 // Each count is raised, and each kept value stored, before the key's check,
 // which does not return when it fails.
 void handleKey(ControlScan& scan, std::string_view controlLine, const ControlLineParts& parts) {
+  raiseCount(scan, parts.counts);
   ControlScanResults& results = scan.results;
+  Run& run = scan.run;
   switch (parts.key) {
-    case ControlKey::none:
-      return;
-    case ControlKey::uucico:
-      return raiseCount(scan, kUucico);
-    case ControlKey::scanMinutes:
-    case ControlKey::minutes:  // the name older set-ups used for SCAN MINUTES:
-      return raiseCount(scan, kScanMinutes);
     case ControlKey::host:
-      raiseCount(scan, kHost);
       results.hostName = parts.plainValue;
-      return checkHost(controlLine, parts.plainValue);
-    case ControlKey::domain:
-      return raiseCount(scan, kDomain);
-    case ControlKey::organization:
-      return raiseCount(scan, kOrganization);
+      return checkHost(run, controlLine, parts.plainValue);
     case ControlKey::board:
-      raiseCount(scan, kBoard);
       results.boardName = parts.plainValue;
       return;
     case ControlKey::topicBoard:
       results.topicBoardName = parts.plainValue;
       return;
     case ControlKey::uucpIn:
-      raiseCount(scan, kUucpIn);
-      checkDirectory(controlLine, parts.pathValue, scan.directoryAttribute);
+      checkDirectory(run, controlLine, parts.pathValue, scan.directoryAttribute);
       results.uucpInDirectory = appendBackslash(parts.pathValue);
       return;
     case ControlKey::uucpOut:
-      raiseCount(scan, kUucpOut);
-      return checkDirectory(controlLine, parts.pathValue, scan.directoryAttribute);
     case ControlKey::enclosure:
-      raiseCount(scan, kEnclosure);
-      return checkDirectory(controlLine, parts.pathValue, scan.directoryAttribute);
+      return checkDirectory(run, controlLine, parts.pathValue, scan.directoryAttribute);
     case ControlKey::userLog:
-      raiseCount(scan, kUserLog);
-      return checkUserLog(controlLine, parts.upperValue);
+      return checkUserLog(run, controlLine, parts.upperValue);
     case ControlKey::logFile:
-      raiseCount(scan, kLogFile);
-      return checkLogFile(controlLine, parts.upperValue);
+      return checkLogFile(run, controlLine, parts.upperValue);
     case ControlKey::mailLog:
-      raiseCount(scan, kMailLog);
-      return checkMailLog(controlLine, parts.switchValue);
-    case ControlKey::uucpName:
-      return raiseCount(scan, kUucpName);
+      return checkMailLog(run, controlLine, parts.switchValue);
     case ControlKey::ftpMail:
-      return checkFtpMail(controlLine, parts.upperValue);
+      return checkFtpMail(run, controlLine, parts.upperValue);
+    default:  // counted, and nothing more to check
+      return;
   }
 }
 
 }  // namespace
 
-void scanControlFile(ControlScanResults& results) {
-  ControlScan scan{results, {}, 0};
+void scanControlFile(Run& run, ControlScanResults& results) {
+  ControlScan scan{run, results, {}, 0};
   scan.upperLine.reserve(kMaxLineLength);
 
   // A vorna.ctl that cannot be opened or read reads as an empty file, so the
   // loop always ends and the tally reports what is missing.
   TextFile file;
-  file.open("vorna.ctl");
+  file.open(run.disk(), "vorna.ctl");
   while (!file.atEnd()) {
     std::string_view controlLine = file.readLine();
     // Comments and colon-less lines, most lines of a long file, are passed
@@ -98,7 +82,7 @@ void scanControlFile(ControlScanResults& results) {
     if (mayHoldControlKey(controlLine)) {
       handleKey(scan, controlLine, analyseControlLine(controlLine, scan.upperLine));
     }
-    pollAbort(1);  // after every line: comments and ignored lines too
+    run.pollAbort(1);  // after every line: comments and ignored lines too
   }
   file.close();
 }

@@ -2,17 +2,13 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <string>
+
+#include "ctl/control_keys.h"
 
 namespace vorna {
 
-// The thirteen required keys, in the order the tally reports them.
-enum RequiredKey : std::size_t {
-  kUucico, kScanMinutes, kHost, kDomain, kOrganization, kBoard, kUucpIn,
-  kUucpOut, kEnclosure, kUserLog, kLogFile, kMailLog, kUucpName,
-  kRequiredKeyCount
-};
+class Run;
 
 using KeyCounts = std::array<unsigned long, kRequiredKeyCount>;
 
@@ -25,6 +21,6 @@ struct ControlScanResults {
 };
 
 // Reads vorna.ctl to its end, checking each recognised key as it goes.
-void scanControlFile(ControlScanResults& results);
+void scanControlFile(Run& run, ControlScanResults& results);
 
 }  // namespace vorna

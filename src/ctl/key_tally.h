@@ -5,6 +5,6 @@
 
 namespace vorna {
 
-void requiredKeyTally(const KeyCounts& keyCounts);
+void requiredKeyTally(Run& run, const KeyCounts& keyCounts);
 
 }  // namespace vorna

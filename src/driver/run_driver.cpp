@@ -1,15 +1,16 @@
 #include "driver/run_driver.h"
 
+#include <new>
+
 #include "aliases/alias_check.h"
 #include "boards/board_cross_check.h"
 #include "ctl/control_scan.h"
 #include "ctl/key_tally.h"
-#include "driver/report.h"
-#include "driver/run_control.h"
+#include "driver/run/run.h"
 #include "hosts/host_search.h"
-#include "platform/console.h"
-#include "platform/probes.h"
-#include "platform/process.h"
+#include "platform/drive_table_setup.h"
+#include "platform/os/process.h"
+#include "platform/os/terminal.h"
 
 namespace vorna {
 namespace {
@@ -29,49 +30,74 @@ constexpr std::string_view kHelpText[] = {
     "setup.",
 };
 
-void showHelpAndEnd() {
-  for (std::string_view line : kHelpText) reportLine(line);
-  endRun(0);
+[[noreturn]] void showHelpAndEnd(Run& run) {
+  for (std::string_view line : kHelpText) run.reportLine(line);
+  run.endRun(0);
 }
 
 // VORNA.CTL must be there, and neither of the older control files may be.
-void checkControlFilesPresent() {
-  if (!fileExists("vorna.ctl")) {
-    reportLine("ERROR: VORNA.CTL not found.");
-    reportLine("");
-    reportLine("       You should use VORNA.CTL for your main VORNA control file.");
-    endRun(1);
+void checkControlFilesPresent(Run& run) {
+  Disk& disk = run.disk();
+  if (!disk.fileExists("vorna.ctl")) {
+    run.reportLine("ERROR: VORNA.CTL not found.");
+    run.reportLine("");
+    run.reportLine("       You should use VORNA.CTL for your main VORNA control file.");
+    run.endRun(1);
   }
-  if (fileExists("vorna.cfg")) {
-    reportLine("ERROR: Both VORNA.CTL and VORNA.CFG file are found. Erase VORNA.CFG");
-    endRun(2);
+  if (disk.fileExists("vorna.cfg")) {
+    run.reportLine("ERROR: Both VORNA.CTL and VORNA.CFG file are found. Erase VORNA.CFG");
+    run.endRun(2);
   }
-  if (fileExists("gorlix.cfg")) {
-    reportLine("ERROR: Both VORNA.CTL and GORLIX.CFG file are found. Erase GORLIX.CFG");
-    endRun(2);
+  if (disk.fileExists("gorlix.cfg")) {
+    run.reportLine("ERROR: Both VORNA.CTL and GORLIX.CFG file are found. Erase GORLIX.CFG");
+    run.endRun(2);
   }
 }
 
+// Memory ran out: nothing more can be done safely but to say so and end,
+// the terminal restored and a half-written listing removed.
+void endOutOfMemory() { os::endAtOnce("vornachk: out of memory", 2); }
+
 }  // namespace
 
-void runChecker(std::string_view commandTail) {
-  processStart();
-  consoleStart();
-  openReportLog();
-  reportLine("* VornaCHK 0.3c *  VORNA parameter validation tool");
-  reportLine("");
-  if (commandTail.find('?') != std::string_view::npos) showHelpAndEnd();
-  checkControlFilesPresent();
-  reportLine("Checking VORNA.CTL...");
+void runChecks(Run& run, std::string_view commandTail) {
+  run.openReportLog();
+  run.reportLine("* VornaCHK 0.3c *  VORNA parameter validation tool");
+  run.reportLine("");
+  if (commandTail.find('?') != std::string_view::npos) showHelpAndEnd(run);
+  checkControlFilesPresent(run);
+  run.reportLine("Checking VORNA.CTL...");
 
   ControlScanResults results;
-  scanControlFile(results);
-  requiredKeyTally(results.keyCounts);
-  messageBoardCrossCheck(results);
-  aliasListCheck();
-  hostSearch(results.hostName, results.uucpInDirectory);
-  reportLine("Done");
-  endRun(0);
+  scanControlFile(run, results);
+  requiredKeyTally(run, results.keyCounts);
+  messageBoardCrossCheck(run, results.boardName, results.topicBoardName);
+  aliasListCheck(run);
+  hostSearch(run, results.hostName, results.uucpInDirectory);
+  run.reportLine("Done");
+  run.endRun(0);
+}
+
+void runChecker(std::string_view commandTail) {
+  os::guardStandardDescriptors();
+  std::set_new_handler(endOutOfMemory);
+  // A mapping that names no directory is the port's set-up, not the
+  // board's: the run stops before it clears the screen or writes a log.
+  DriveSetup drives = driveSetupFromEnvironment();
+  if (drives.fault) {
+    os::writeStandardError(*drives.fault);
+    os::exitProcess(2);
+  }
+  for (const std::string& note : drives.notes) os::writeStandardError(note);
+  os::installSignalHandlers();
+
+  Disk disk(std::move(drives.table), os::writeStandardError);
+  Console console(standardOutput());
+  Keyboard keyboard(standardInput());
+  Run run(disk, console, keyboard, os::writeStandardError);
+  console.start();
+  keyboard.start();
+  runChecks(run, commandTail);
 }
 
 }  // namespace vorna

@@ -3,8 +3,7 @@
 #include <array>
 #include <string>
 
-#include "driver/report.h"
-#include "driver/run_control.h"
+#include "driver/run/run.h"
 #include "hosts/x_file_host.h"
 #include "platform/text_file.h"
 
@@ -36,8 +35,9 @@ enum class FirstLine { unreadable, empty, noHost, host };
 // Reads an X file's first line into `name`. A file that does not open (gone,
 // a directory, a path the listing made up) is unreadable; so is one whose
 // first line runs past the line limit before any LF, as its name would be cut.
-FirstLine readFirstLine(TextFile& file, const std::string& path, std::string& name) {
-  if (!file.open(path)) return FirstLine::unreadable;
+FirstLine readFirstLine(const Disk& disk, TextFile& file, const std::string& path,
+                        std::string& name) {
+  if (!file.open(disk, path)) return FirstLine::unreadable;
   if (file.atEnd()) return FirstLine::empty;
   std::string_view line = file.readLine();
   if (file.lineTruncated() && line.find('\n') == std::string_view::npos)
@@ -48,55 +48,55 @@ FirstLine readFirstLine(TextFile& file, const std::string& path, std::string& na
   return FirstLine::host;
 }
 
-void reportHostNotFound(std::string_view hostName) {
-  reportLine("ERROR: Your host name \"" + std::string(hostName) +
+void reportHostNotFound(Run& run, std::string_view hostName) {
+  run.reportLine("ERROR: Your host name \"" + std::string(hostName) +
              "\" was not found in any of the .X files");
-  reportLine("       on your drive. The HOST name in your VORNA.CTL file must be");
-  reportLine("       spelled exactly as it is in the .X files including case.");
-  reportLine("       UPPERCASE is different than lowercase!");
-  endRun(2);
+  run.reportLine("       on your drive. The HOST name in your VORNA.CTL file must be");
+  run.reportLine("       spelled exactly as it is in the .X files including case.");
+  run.reportLine("       UPPERCASE is different than lowercase!");
+  run.endRun(2);
 }
 
-void reportHostMatch(const HostNames& hostNames, std::string_view hostName) {
-  reportLine("");
+void reportHostMatch(Run& run, const HostNames& hostNames, std::string_view hostName) {
+  run.reportLine("");
   if (hostName == "DYNAMIC") {
-    reportLine("Your host name is set to DYNAMIC which will honor any host name.");
+    run.reportLine("Your host name is set to DYNAMIC which will honor any host name.");
     return;
   }
-  if (!hostNames.contains(hostName)) reportHostNotFound(hostName);
-  reportLine("Your host name \"" + std::string(hostName) + "\" was found.");
+  if (!hostNames.contains(hostName)) reportHostNotFound(run, hostName);
+  run.reportLine("Your host name \"" + std::string(hostName) + "\" was found.");
 }
 
 }  // namespace
 
-void reportHosts(const XFilePaths& xFilePaths, std::string_view hostName) {
+void reportHosts(Run& run, const XFilePaths& xFilePaths, std::string_view hostName) {
   if (xFilePaths.empty()) {
-    reportLine("No *.X files were found.");
+    run.reportLine("No *.X files were found.");
     return;
   }
-  reportLine(xFilePaths.size() >= 2 ? "The following hosts were found:"
+  run.reportLine(xFilePaths.size() >= 2 ? "The following hosts were found:"
                                     : "The following host was found:");
   HostNames hostNames;
   unsigned long emptyFileCount = 0;
   TextFile file;
   std::string name;
   for (const std::string& path : xFilePaths) {
-    FirstLine kind = readFirstLine(file, path, name);
+    FirstLine kind = readFirstLine(run.disk(), file, path, name);
     file.close();
     if (kind == FirstLine::empty) ++emptyFileCount;
     if (kind != FirstLine::host || name.empty() || hostNames.contains(name)) continue;
     if (hostNames.full()) return;  // a twentieth host: the report ends here, silently
     hostNames.append(name);
-    reportLine("    " + name + "  (in " + path + ")");
+    run.reportLine("    " + name + "  (in " + path + ")");
   }
   if (hostNames.empty()) {
-    reportLine("None.");
+    run.reportLine("None.");
   } else {
-    reportHostMatch(hostNames, hostName);
+    reportHostMatch(run, hostNames, hostName);
   }
   if (emptyFileCount > 0) {
-    reportLine("");
-    reportLine("ERROR: " + std::to_string(emptyFileCount) + " files had Zero length!");
+    run.reportLine("");
+    run.reportLine("ERROR: " + std::to_string(emptyFileCount) + " files had Zero length!");
   }
 }
 

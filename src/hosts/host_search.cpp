@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "driver/report.h"
+#include "driver/run/run.h"
 #include "hosts/host_report.h"
 #include "hosts/listing_line.h"
 #include "hosts/x_file_paths.h"
 #include "platform/command.h"
-#include "platform/probes.h"
+#include "platform/os/process.h"
 #include "platform/text_file.h"
 
 namespace vorna {
@@ -19,9 +19,9 @@ constexpr std::string_view kListingFile = "vornachk.$$$";
 // Every X file of one directory, in search order, as `searchDirectory` and
 // the name. A host name holding a backslash is no DOS name: joined to the
 // directory it would name some other file, so it is passed over.
-void collectDirectly(const std::string& searchDirectory, XFilePaths& xFilePaths) {
-  for (std::string name = findFirst(searchDirectory + std::string(kXPattern), 0); !name.empty();
-       name = findNext()) {
+void collectDirectly(Disk& disk, const std::string& searchDirectory, XFilePaths& xFilePaths) {
+  for (std::string name = disk.findFirst(searchDirectory + std::string(kXPattern), 0);
+       !name.empty(); name = disk.findNext()) {
     if (name.find('\\') != std::string::npos) continue;
     if (!xFilePaths.append(searchDirectory + name)) return;
   }
@@ -39,9 +39,9 @@ std::string listingCommand(std::string_view searchDirectory) {
 
 // Reads the listing to its end, or until the list is full. A listing that
 // cannot be opened or read reads as ended, so the scan ends with what it has.
-void scanListing(XFilePaths& xFilePaths) {
+void scanListing(const Disk& disk, XFilePaths& xFilePaths) {
   TextFile listing;
-  listing.open(kListingFile);
+  listing.open(disk, kListingFile);
   std::string listingDirectory;
   while (!listing.atEnd() && !xFilePaths.full()) {
     if (auto path = scanListingLine(listingDirectory, listing.readLine()))
@@ -50,30 +50,40 @@ void scanListing(XFilePaths& xFilePaths) {
   listing.close();
 }
 
-void collectFromDriveListing(const std::string& searchDirectory, XFilePaths& xFilePaths) {
-  runCommand(listingCommand(searchDirectory));
-  if (!fileExists(kListingFile)) return;
-  scanListing(xFilePaths);
-  deleteFile(kListingFile);
+// A listing that could not be written whole has been removed: the search
+// goes on as without one, and the run can no longer end as a pass.
+void collectFromDriveListing(Run& run, const std::string& searchDirectory,
+                             XFilePaths& xFilePaths) {
+  Disk& disk = run.disk();
+  ListingResult listing = runCommand(disk, listingCommand(searchDirectory));
+  if (listing.created && !listing.complete) {
+    run.tellPort("vornachk: cannot write the drive listing " + std::string(kListingFile) + ": " +
+                 os::errorText(listing.error));
+    run.markCheckNotMade();
+  }
+  if (!disk.fileExists(kListingFile)) return;
+  scanListing(disk, xFilePaths);
+  deleteFile(disk, kListingFile);
 }
 
 }  // namespace
 
-void hostSearch(std::string_view hostName, std::string_view uucpInDirectory) {
-  reportLine("Searching for *.X files...");
+void hostSearch(Run& run, std::string_view hostName, std::string_view uucpInDirectory) {
+  run.reportLine("Searching for *.X files...");
   std::string searchDirectory(uucpInDirectory);
   XFilePaths xFilePaths;
-  bool found = fileExists(searchDirectory + std::string(kXPattern));
+  Disk& disk = run.disk();
+  bool found = disk.fileExists(searchDirectory + std::string(kXPattern));
   if (!found) {
     searchDirectory += "bad\\";
-    found = fileExists(searchDirectory + std::string(kXPattern));
+    found = disk.fileExists(searchDirectory + std::string(kXPattern));
   }
   if (found) {
-    collectDirectly(searchDirectory, xFilePaths);
+    collectDirectly(disk, searchDirectory, xFilePaths);
   } else {
-    collectFromDriveListing(searchDirectory, xFilePaths);
+    collectFromDriveListing(run, searchDirectory, xFilePaths);
   }
-  reportHosts(xFilePaths, hostName);
+  reportHosts(run, xFilePaths, hostName);
 }
 
 }  // namespace vorna

@@ -5,6 +5,8 @@
 
 namespace vorna {
 
-void hostSearch(std::string_view hostName, std::string_view uucpInDirectory);
+class Run;
+
+void hostSearch(Run& run, std::string_view hostName, std::string_view uucpInDirectory);
 
 }  // namespace vorna

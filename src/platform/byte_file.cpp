@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host_paths.h"
+#include "platform/disk.h"
+#include "platform/os/file.h"
 
 namespace vorna {
 namespace {
@@ -12,18 +13,23 @@ constexpr std::size_t kWindowSize = 65536;
 
 }  // namespace
 
-ByteFile::ByteFile() : window_(new char[kWindowSize]) {}
+struct ByteFile::Source {
+  os::InputFile file;
+};
 
-bool ByteFile::open(std::string_view dosPath) {
+ByteFile::ByteFile() : file_(std::make_unique<Source>()), window_(new char[kWindowSize]) {}
+ByteFile::~ByteFile() = default;
+
+bool ByteFile::open(const Disk& disk, std::string_view dosPath) {
   close();
-  auto hostPath = hostFileFor(dosPath);
-  if (!hostPath || !file_.open(*hostPath)) return false;
-  length_ = file_.size();
+  auto hostPath = disk.hostFileFor(dosPath);
+  if (!hostPath || !file_->file.open(*hostPath)) return false;
+  length_ = file_->file.size();
   return true;
 }
 
 void ByteFile::close() {
-  file_.close();
+  file_->file.close();
   windowStart_ = position_ = length_ = 0;
   windowSize_ = 0;
 }
@@ -32,8 +38,8 @@ void ByteFile::close() {
 bool ByteFile::loadWindow() {
   windowStart_ = position_;
   windowSize_ = 0;
-  if (!file_.seek(position_)) return false;
-  long n = file_.read(window_.get(), kWindowSize);
+  if (!file_->file.seek(position_)) return false;
+  long n = file_->file.read(window_.get(), kWindowSize);
   if (n <= 0) return false;
   windowSize_ = std::size_t(n);
   return true;

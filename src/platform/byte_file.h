@@ -6,9 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/os.h"
 
 namespace vorna {
+
+class Disk;
 
 // What a record reader needs of its input; a file here, a byte string in tests.
 class ByteSource {
@@ -29,8 +30,9 @@ class ByteSource {
 class ByteFile final : public ByteSource {
  public:
   ByteFile();
+  ~ByteFile();
 
-  bool open(std::string_view dosPath);
+  bool open(const Disk& disk, std::string_view dosPath);
   void close();
   std::uint64_t length() const override { return length_; }
   std::uint64_t position() const override { return position_; }
@@ -41,7 +43,8 @@ class ByteFile final : public ByteSource {
  private:
   bool loadWindow();
 
-  os::InputFile file_;
+  struct Source;  // the open file
+  std::unique_ptr<Source> file_;
   std::unique_ptr<char[]> window_;
   std::uint64_t windowStart_ = 0;
   std::size_t windowSize_ = 0;

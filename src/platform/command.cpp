@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_name.h"
-#include "platform/drive_lister.h"
-#include "platform/host_paths.h"
-#include "platform/os.h"
-#include "platform/probes.h"
+#include "platform/disk.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_name.h"
+#include "platform/os/file.h"
+#include "platform/writable_file.h"
 
 namespace vorna {
 namespace {
@@ -37,32 +37,35 @@ std::optional<ListingCommand> parseListingCommand(std::string_view line) {
 // letter case, else a new one with the name as written. A name that only a
 // hidden or system file holds gives none: written to, that file would stay
 // behind, as the search for the listing does not see it.
-std::optional<std::string> redirectionTarget(std::string_view name) {
-  auto existing = hostFileFor(name);
-  if (!existing) return std::string(name);
-  if (!fileExists(name)) return std::nullopt;
+std::optional<std::string> redirectionTarget(const Disk& disk, std::string_view name) {
+  auto existing = disk.hostFileFor(name);
+  if (!existing) return disk.hostPathInCurrentDirectory(name);
+  auto where = disk.locate(name);
+  DirectorySearch normal;
+  if (!where || !normal.first(*where, 0)) return std::nullopt;
   return existing;
 }
 
 }  // namespace
 
-void runCommand(std::string_view commandLine) {
+ListingResult runCommand(const Disk& disk, std::string_view commandLine) {
   auto command = parseListingCommand(commandLine);
-  if (!command) return;
-  char drive = command->drive ? upperAscii(command->drive) : driveTable().currentDrive;
-  auto target = redirectionTarget(command->file);
-  if (!target) return;
+  if (!command) return {};
+  char drive = command->drive ? asciiCapital(command->drive) : disk.drives().currentDrive;
+  auto target = redirectionTarget(disk, command->file);
+  if (!target) return {};
   if (drive < 'A' || drive > 'Z') {
     // An invalid drive: the redirection still leaves an empty file.
     os::OutputFile empty;
-    empty.create(*target);
-    return;
+    ListingResult result;
+    result.created = result.complete = createForWriting(empty, *target);
+    return result;
   }
-  listDrive(drive, *target);
+  return listDrive(disk.drives(), drive, *target);
 }
 
-void deleteFile(std::string_view dosName) {
-  if (auto hostPath = hostFileFor(dosName)) os::removeFile(*hostPath);
+void deleteFile(const Disk& disk, std::string_view dosName) {
+  if (auto hostPath = disk.hostFileFor(dosName)) removeWritableFile(*hostPath);
 }
 
 }  // namespace vorna

@@ -3,14 +3,18 @@
 
 #include <string_view>
 
+#include "platform/drive_lister.h"
+
 namespace vorna {
+
+class Disk;
 
 // Runs one command line. The only command known is the drive listing
 // "dir [D:]\*.x /s>FILE", which the program's own lister carries out;
 // anything else does nothing, as a missing interpreter would.
-void runCommand(std::string_view commandLine);
+ListingResult runCommand(const Disk& disk, std::string_view commandLine);
 
 // Deletes a file in the current directory; a failure is silent.
-void deleteFile(std::string_view dosName);
+void deleteFile(const Disk& disk, std::string_view dosName);
 
 }  // namespace vorna

@@ -1,9 +1,6 @@
 #include "platform/console.h"
 
-#include <string>
-
-#include "platform/os.h"
-#include "platform/terminal_text.h"
+#include "platform/os/terminal.h"
 
 namespace vorna {
 namespace {
@@ -11,67 +8,65 @@ namespace {
 constexpr std::size_t kBufferSize = 65536;
 constexpr std::size_t kLongestForm = 3;  // the UTF-8 bytes of one DOS character
 
-struct Console {
-  bool terminal = false;
-  TerminalCharset charset = TerminalCharset::other;
-  std::string pending;  // bytes not yet written
+class StandardOutput final : public ConsoleOutput {
+ public:
+  bool isTerminal() const override { return os::standardOutputIsTerminal(); }
+  std::string characterSet() const override { return os::localeCharacterSet(); }
+  void clearScreen() override { os::clearConsole(); }
+  void write(std::string_view bytes) override { os::writeStandardOutput(bytes); }
+  std::string_view lineEnd() const override { return os::consoleLineEnd(); }
 };
 
-Console& console() {
-  static Console state;
-  return state;
+}  // namespace
+
+ConsoleOutput& standardOutput() {
+  static StandardOutput output;
+  return output;
 }
 
-void flush(Console& c) {
-  os::writeStandardOutput(c.pending);
-  c.pending.clear();
+Console::Console(ConsoleOutput& output) : output_(output) {}
+
+void Console::start() {
+  terminal_ = output_.isTerminal();
+  pending_.reserve(kBufferSize);
+  // The locale is asked once: it does not change during a run.
+  if (!terminal_) return;
+  charset_ = terminalCharsetNamed(output_.characterSet());
+  output_.clearScreen();
+}
+
+void Console::flush() {
+  output_.write(pending_);
+  pending_.clear();
 }
 
 // A pipe or a file gets the bytes unchanged, in blocks, so that scripts see
 // exactly what the log holds. A block holds at most one line beyond
 // kBufferSize, and lines are bounded.
-void writeUnchanged(Console& c, std::string_view line) {
-  c.pending.append(line);
-  c.pending.append(os::consoleLineEnd());
-  if (c.pending.size() >= kBufferSize) flush(c);
+void Console::writeUnchanged(std::string_view line) {
+  pending_.append(line);
+  pending_.append(output_.lineEnd());
+  if (pending_.size() >= kBufferSize) flush();
 }
 
 // A terminal shows each line at once, each byte in the form that draws it
 // and cannot drive the terminal.
-void showOnTerminal(Console& c, std::string_view line) {
+void Console::showOnTerminal(std::string_view line) {
   for (char byte : line) {
-    if (c.pending.size() + kLongestForm >= kBufferSize) flush(c);
-    c.pending.append(terminalForm(static_cast<unsigned char>(byte), c.charset));
+    if (pending_.size() + kLongestForm >= kBufferSize) flush();
+    pending_.append(terminalForm(static_cast<unsigned char>(byte), charset_));
   }
-  c.pending.append(os::consoleLineEnd());
-  flush(c);
+  pending_.append(output_.lineEnd());
+  flush();
 }
 
-}  // namespace
-
-void consoleStart() {
-  Console& c = console();
-  c.terminal = os::standardOutputIsTerminal();
-  c.pending.reserve(kBufferSize);
-  if (c.terminal) {
-    // The locale is asked once: it does not change during a run.
-    c.charset = terminalCharsetNamed(os::localeCharacterSet());
-    os::clearConsole();
-  }
-  if (os::standardInputIsTerminal()) os::enterKeyMode();
-}
-
-void consoleWriteLine(std::string_view line) {
-  Console& c = console();
-  if (c.terminal)
-    showOnTerminal(c, line);
+void Console::writeLine(std::string_view line) {
+  if (terminal_)
+    showOnTerminal(line);
   else
-    writeUnchanged(c, line);
+    writeUnchanged(line);
 }
 
-void consoleFinish() {
-  flush(console());
-  os::leaveKeyMode();
-}
+void Console::finish() { flush(); }
 
 }  // namespace vorna

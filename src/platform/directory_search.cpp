@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/dos_attributes.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_name.h"
 #include "platform/entry_attributes.h"
-#include "platform/os.h"
+#include "platform/os/directory.h"
 
 namespace vorna {
 namespace {
@@ -87,6 +87,13 @@ std::optional<SearchHit> DirectorySearch::next() {
 void DirectorySearch::refill() {
   moreInDirectory_ = false;
   if (!dir_.open(directory_)) return;
+  if (!dir_.listable()) {
+    // A directory that may be entered but not read answers for a name
+    // written in its exact spelling.
+    if (!tookAny_ && !hasWildcards(pattern_) && dir_.statChild(pattern_))
+      batch_.push_back({pattern_, os::EntryType::unknown});
+    return;
+  }
   os::DirEntry entry;
   while (dir_.readEntry(entry)) {
     if (tookAny_ && entry.name <= std::string_view(lastTaken_)) continue;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_paths.h"
-#include "platform/os.h"
+#include "platform/host_location.h"
+#include "platform/os/directory.h"
 
 namespace vorna {
 

@@ -7,13 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/break_flag.h"
-#include "platform/dos_attributes.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/line_reader.h"
+#include "platform/dos/listing_format.h"
 #include "platform/entry_attributes.h"
-#include "platform/host_paths.h"
-#include "platform/line_reader.h"
-#include "platform/listing_format.h"
-#include "platform/os.h"
+#include "platform/os/directory.h"
+#include "platform/os/file.h"
+#include "platform/os/process.h"
+#include "platform/os/terminal.h"
+#include "platform/writable_file.h"
 
 namespace vorna {
 namespace {
@@ -25,8 +27,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 // takes nothing more, so the file ends with whole lines.
 class ListingWriter {
  public:
-  bool create(const std::string& hostPath) { return file_.create(hostPath); }
+  bool create(const std::string& hostPath) { return createForWriting(file_, hostPath); }
   bool failed() const { return failed_; }
+  int error() const { return error_; }
 
   void line(std::string_view text) {
     if (failed_) return;
@@ -42,13 +45,17 @@ class ListingWriter {
 
  private:
   void flush() {
-    if (!failed_ && !buffer_.empty() && !file_.write(buffer_)) failed_ = true;
+    if (!failed_ && !buffer_.empty() && !file_.write(buffer_)) {
+      failed_ = true;
+      error_ = file_.lastError();
+    }
     buffer_.clear();
   }
 
   os::OutputFile file_;
   std::string buffer_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 struct ListedFile {
@@ -96,7 +103,7 @@ class TreeLister {
         stack.pop_back();
         continue;
       }
-      if (breakPressed()) return;
+      if (os::breakRequested()) return;
       const std::string& name = top.subdirectories[top.nextSubdirectory++];
       Level& child = stack.emplace_back();  // a deque keeps `top` where it is
       if (!enter(top, name, child)) {
@@ -191,20 +198,30 @@ class TreeLister {
 
 }  // namespace
 
-void listTree(char drive, const std::string& hostRoot, const std::string& listingPath) {
+ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath) {
+  ListingResult result;
   ListingWriter out;
   // A file that cannot be made fit for writing stays as it is: no listing.
-  if (!out.create(listingPath)) return;
+  if (!out.create(listingPath)) return result;
+  result.created = true;
   os::setRemoveOnSignal(listingPath);
   TreeLister lister(drive, out);
   lister.run(hostRoot);
   out.line(listingSummaryLine(lister.fileCount(), lister.totalBytes()));
   out.finish();
+  if (out.failed()) {
+    // Cut short, it would pass for a listing that found less than there is.
+    removeWritableFile(listingPath);
+    result.error = out.error();
+  } else {
+    result.complete = true;
+  }
   os::setRemoveOnSignal("");
+  return result;
 }
 
-void listDrive(char drive, const std::string& listingPath) {
-  listTree(drive, driveTable().roots[std::size_t(drive - 'A')], listingPath);
+ListingResult listDrive(const DriveTable& drives, char drive, const std::string& listingPath) {
+  return listTree(drive, drives.roots[std::size_t(drive - 'A')], listingPath);
 }
 
 }  // namespace vorna

@@ -7,9 +7,9 @@ namespace vorna {
 
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
                              HostEntryFacts facts, const os::Directory* self) {
-  facts.fatBits = parent.childFatBits(name);
+  facts.volumeBits = parent.childVolumeDosBits(name);
   std::optional<std::string> attrib;
-  if (!facts.fatBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
+  if (!facts.volumeBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
   if (attrib) facts.dosAttrib = std::string_view(*attrib);
   return dosAttributes(name, facts);
 }

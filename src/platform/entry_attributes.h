@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos_attributes.h"
-#include "platform/os.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/os/directory.h"
 
 namespace vorna {
 

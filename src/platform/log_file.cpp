@@ -1,24 +1,14 @@
 #include "platform/log_file.h"
 
-#include <string>
-
-#include "platform/os.h"
+#include "platform/writable_file.h"
 
 namespace vorna {
-namespace {
 
-os::OutputFile& log() {
-  static os::OutputFile file;
-  return file;
-}
-
-}  // namespace
-
-bool logOpen(std::string_view dosName) { return log().create(std::string(dosName)); }
+bool LogFile::open(const std::string& hostPath) { return createForWriting(file_, hostPath); }
 
 // Text and line end in one write, so the log always holds every line so far.
-void logWriteLine(std::string_view line) { log().write(line, "\r\n"); }
+void LogFile::writeLine(std::string_view line) { file_.write(line, "\r\n"); }
 
-void logClose() { log().close(); }
+void LogFile::close() { file_.close(); }
 
 }  // namespace vorna

@@ -1,19 +1,28 @@
 #include "platform/text_file.h"
 
-#include "platform/host_paths.h"
+#include "platform/disk.h"
+#include "platform/os/file.h"
 
 namespace vorna {
 
-bool TextFile::open(std::string_view dosPath) {
+struct TextFile::Source final : ChunkSource {
+  os::InputFile file;
+  long read(char* buffer, std::size_t size) override { return file.read(buffer, size); }
+};
+
+TextFile::TextFile() : source_(std::make_unique<Source>()) {}
+TextFile::~TextFile() = default;
+
+bool TextFile::open(const Disk& disk, std::string_view dosPath) {
   close();
-  auto hostPath = hostFileFor(dosPath);
-  if (!hostPath || !source_.file.open(*hostPath)) return false;
-  reader_.reset(&source_);
+  auto hostPath = disk.hostFileFor(dosPath);
+  if (!hostPath || !source_->file.open(*hostPath)) return false;
+  reader_.reset(source_.get());
   return true;
 }
 
 void TextFile::close() {
-  source_.file.close();
+  source_->file.close();
   reader_.reset(nullptr);
 }
 

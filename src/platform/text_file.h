@@ -1,18 +1,23 @@
 // A text file read line by line through a buffer.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
-#include "platform/line_reader.h"
-#include "platform/os.h"
+#include "platform/dos/line_reader.h"
 
 namespace vorna {
 
+class Disk;
+
 class TextFile {
  public:
+  TextFile();
+  ~TextFile();
+
   // Opens a DOS path; false when it names no readable regular file. A file
   // that is not open reads as one that has ended.
-  bool open(std::string_view dosPath);
+  bool open(const Disk& disk, std::string_view dosPath);
   void close();
 
   bool atEnd() { return reader_.atEnd(); }
@@ -20,12 +25,8 @@ class TextFile {
   bool lineTruncated() const { return reader_.lineTruncated(); }
 
  private:
-  struct FileSource final : ChunkSource {
-    os::InputFile file;
-    long read(char* buffer, std::size_t size) override { return file.read(buffer, size); }
-  };
-
-  FileSource source_;
+  struct Source;  // the open file
+  std::unique_ptr<Source> source_;
   LineReader reader_;
 };
 

@@ -99,7 +99,7 @@ TEST(ControlLine, UpperCaseTouchesOnlyItsLetters) {
     unsigned expected = byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
     for (auto [small, capital] : pairs)
       if (byte == small) expected = capital;
-    EXPECT_EQ(static_cast<unsigned char>(upperCaseByte(static_cast<char>(byte))), expected)
+    EXPECT_EQ(static_cast<unsigned char>(cp437Capital(static_cast<char>(byte))), expected)
         << byte;
   }
 }

@@ -153,8 +153,10 @@ TEST(Terminal, BreakKeyEndsTheRunSilentlyAndRestoresModes) {
   tree.writeFile("DAXL/VORNA.CTL", longFailingLine() + "\r\n");
   TerminalRun run = runOnTerminal(
       tree, {.interruptAt = "MAIL LOG: x", .interruption = Interruption::breakKey});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.signal, 0);
+  // The process ends by SIGINT itself, so that a calling shell stops too: an
+  // exit code 0 would tell it that the check passed.
+  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_EQ(run.signal, SIGINT);
   EXPECT_EQ(run.screen.find("ERROR"), std::string::npos);
   EXPECT_EQ(run.log, logText({kBanner, "", kChecking, longFailingLine()}));
   EXPECT_EQ(run.modesChanged, "");

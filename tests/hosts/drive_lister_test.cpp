@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/drive_lister.h"
-#include "platform/process.h"
+#include "platform/os/terminal.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
 
@@ -177,7 +177,7 @@ TEST_F(DriveLister, CtrlBreakStopsTheWalk) {
   xFile("A/IN.X");
   EXPECT_EXIT(
       {
-        processStart();
+        os::installSignalHandlers();
         std::raise(SIGINT);
         std::string listing = list();
         bool rootOnly = listing == logText({"Directory of C:\\", entry("ROOT", "9"),

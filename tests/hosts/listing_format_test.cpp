@@ -4,7 +4,7 @@
 #include <string>
 
 #include "hosts/listing_line.h"
-#include "platform/listing_format.h"
+#include "platform/dos/listing_format.h"
 
 namespace vorna {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/os.h"
-#include "platform/terminal_text.h"
+#include "platform/dos/cp437.h"
+#include "platform/os/terminal.h"
+#include "platform/dos/terminal_text.h"
 
 namespace vorna {
 namespace {

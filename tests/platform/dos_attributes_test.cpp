@@ -1,5 +1,5 @@
 // DOS attribute bytes from what the host keeps, and what a search mask admits.
-#include "platform/dos_attributes.h"
+#include "platform/dos/dos_attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ struct EntryCase {
   bool isDirectory;
   bool ownerMayWrite;
   std::optional<std::string> dosAttrib;
-  std::optional<std::uint8_t> fatBits;
+  std::optional<std::uint8_t> volumeBits;
   std::uint8_t expected;
 };
 
@@ -109,7 +109,7 @@ TEST(DosAttributes, AttributeByteOfAnEntry) {
     facts.isDirectory = c.isDirectory;
     facts.ownerMayWrite = c.ownerMayWrite;
     if (c.dosAttrib) facts.dosAttrib = std::string_view(*c.dosAttrib);
-    facts.fatBits = c.fatBits;
+    facts.volumeBits = c.volumeBits;
     EXPECT_EQ(int(dosAttributes(c.name, facts)), int(c.expected))
         << c.name << ' ' << testing::PrintToString(c.dosAttrib);
   }

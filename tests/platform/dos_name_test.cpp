@@ -1,5 +1,5 @@
 // Wildcard patterns and case-blind names, matched field by field as DOS does.
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 #include <gtest/gtest.h>
 

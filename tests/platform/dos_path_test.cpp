@@ -1,5 +1,5 @@
 // The drive table and DOS path resolution, without a disk.
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <gtest/gtest.h>
 

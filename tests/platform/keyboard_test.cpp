@@ -1,6 +1,7 @@
 // Keys: how the waiting bytes are cut into keys, and how the keyboard is
 // polled (standard input of this test process, pointed at pipes and files).
 #include "platform/keyboard.h"
+#include "platform/dos/key_cut.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -138,35 +139,39 @@ class KeyPipe {
   std::optional<StandardInput> input_;
 };
 
-std::string pollAll() {
+std::string pollAll(Keyboard& keyboard) {
   std::string seen;
-  for (KeyPoll key = pollKeyboard(); key != KeyPoll::none; key = pollKeyboard())
+  for (KeyPoll key = keyboard.poll(); key != KeyPoll::none; key = keyboard.poll())
     seen += key == KeyPoll::escape ? 'E' : 'o';
   return seen;
 }
 
 TEST(Keyboard, TakesOneKeyPerPollFromWhatWasReadAtOnce) {
   KeyPipe keys("\x1b[Ax\x1bOP\x1b[15~\x1b", false);
-  EXPECT_EQ(pollKeyboard(), KeyPoll::other);
+  Keyboard keyboard(standardInput());
+  EXPECT_EQ(keyboard.poll(), KeyPoll::other);
   EXPECT_EQ(keys.unread(), 0);  // the rest waits in the program's own buffer
-  EXPECT_EQ(pollAll(), "oooE");
-  EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+  EXPECT_EQ(pollAll(keyboard), "oooE");
+  EXPECT_EQ(keyboard.poll(), KeyPoll::none);
 }
 
 TEST(Keyboard, EscapeAndTheKeysAfterIt) {
   {
     KeyPipe keys("\x1bq\x1b\x1b[B", false);
-    EXPECT_EQ(pollAll(), "EoEo");
+    Keyboard keyboard(standardInput());
+    EXPECT_EQ(pollAll(keyboard), "EoEo");
   }
   {
     // Nothing more is readable yet: the lone ESC is Esc, and an unfinished
     // sequence is one key that is thrown away.
     KeyPipe keys("q\x1b[", true);
-    EXPECT_EQ(pollAll(), "oo");
+    Keyboard keyboard(standardInput());
+    EXPECT_EQ(pollAll(keyboard), "oo");
   }
   {
     KeyPipe keys("\x1b", true);
-    EXPECT_EQ(pollAll(), "E");
+    Keyboard keyboard(standardInput());
+    EXPECT_EQ(pollAll(keyboard), "E");
   }
 }
 
@@ -176,21 +181,25 @@ TEST(Keyboard, MoreKeysThanOneRead) {
   many.append(300, 'y');
   many += "\x1b";
   KeyPipe keys(many, false);
-  EXPECT_EQ(pollAll(), std::string(601, 'o') + "E");
+  Keyboard keyboard(standardInput());
+  EXPECT_EQ(pollAll(keyboard), std::string(601, 'o') + "E");
 }
 
 TEST(Keyboard, NothingWaiting) {
   {
     KeyPipe keys("", true);
-    EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+    Keyboard keyboard(standardInput());
+    EXPECT_EQ(keyboard.poll(), KeyPoll::none);
   }
   {
     KeyPipe keys("", false);
-    EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+    Keyboard keyboard(standardInput());
+    EXPECT_EQ(keyboard.poll(), KeyPoll::none);
   }
   {
     StandardInput input(::open("/dev/null", O_RDONLY));
-    EXPECT_EQ(pollKeyboard(), KeyPoll::none);
+    Keyboard keyboard(standardInput());
+    EXPECT_EQ(keyboard.poll(), KeyPoll::none);
   }
 }
 
@@ -209,10 +218,11 @@ TEST(Keyboard, AnEmptyKeyboardIsNotReadAtEveryPoll) {
   // /dev/null is always readable and always ends at once: every look at it
   // is a read.
   StandardInput input(::open("/dev/null", O_RDONLY));
+  Keyboard keyboard(standardInput());
   long before = readCalls();
   if (before < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
   constexpr long kPolls = 200000;
-  for (long i = 0; i < kPolls; ++i) ASSERT_EQ(pollKeyboard(), KeyPoll::none);
+  for (long i = 0; i < kPolls; ++i) ASSERT_EQ(keyboard.poll(), KeyPoll::none);
   long reads = readCalls() - before;
   EXPECT_LT(reads, kPolls / 20);
 }

@@ -1,7 +1,7 @@
 // Text lines: CR ends a line (an LF after it goes with it, also across a
 // block boundary), a lone LF is text, Ctrl-Z ends everything, long lines are
 // cut. Every small input is read in every possible split into blocks.
-#include "platform/line_reader.h"
+#include "platform/dos/line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // every test here shares one tree: C: is its root, D: its DDRIVE directory,
 // F: a directory that does not exist, and the process runs in C:\DAXL. Each
 // test works in a directory of its own and leaves the root without files.
-#include "platform/probes.h"
+#include "platform/disk.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/byte_file.h"
-#include "platform/host_paths.h"
 #include "platform/text_file.h"
 #include "support/tree.h"
 
@@ -25,36 +24,40 @@ using namespace std::string_literals;
 using Names = std::vector<std::string>;
 using test::TempTree;
 
+// C: is the tree's root, D: its DDRIVE directory, F: a directory that does
+// not exist, and the run is in C:\DAXL.
 class ProbeDrives {
  public:
-  ProbeDrives() {
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-      ::unsetenv(("VORNACHK_DRIVE_"s + letter).c_str());
-    tree_.makeDir("DAXL");
-    tree_.makeDir("DDRIVE");
-    ::setenv("VORNACHK_DRIVE_C", tree_.root().c_str(), 1);
-    ::setenv("VORNACHK_DRIVE_D", tree_.path("DDRIVE").c_str(), 1);
-    ::setenv("VORNACHK_DRIVE_F", tree_.path("MISSING").c_str(), 1);
-    if (::chdir(tree_.path("DAXL").c_str()) != 0) throw std::runtime_error("chdir");
-  }
+  ProbeDrives() : disk_(makeTable(tree_)) {}
   const TempTree& tree() const { return tree_; }
+  Disk& disk() { return disk_; }
 
  private:
+  static DriveTable makeTable(const TempTree& tree) {
+    tree.makeDir("DAXL");
+    tree.makeDir("DDRIVE");
+    std::array<std::string, 26> roots;
+    roots['C' - 'A'] = tree.root();
+    roots['D' - 'A'] = tree.path("DDRIVE");
+    roots['F' - 'A'] = tree.path("MISSING");
+    return makeDriveTable(roots, tree.path("DAXL"));
+  }
+
   TempTree tree_;
+  Disk disk_;
 };
 
-const TempTree& drives() {
-  static ProbeDrives shared;
-  const DriveTable& table = driveTable();
-  // Fails loudly if something made the table before this tree existed.
-  EXPECT_EQ(table.roots[2], shared.tree().root());
-  EXPECT_EQ(table.currentDrive, 'C');
-  return shared.tree();
+ProbeDrives& shared() {
+  static ProbeDrives drives;
+  return drives;
 }
+
+const TempTree& drives() { return shared().tree(); }
+Disk& disk() { return shared().disk(); }
 
 Names search(std::string_view pattern, std::uint8_t mask) {
   Names names;
-  for (std::string name = findFirst(pattern, mask); !name.empty(); name = findNext()) {
+  for (std::string name = disk().findFirst(pattern, mask); !name.empty(); name = disk().findNext()) {
     names.push_back(name);
     if (names.size() > 5000) break;
   }
@@ -62,7 +65,7 @@ Names search(std::string_view pattern, std::uint8_t mask) {
 }
 
 int attribute(std::string_view path) {
-  auto bits = attributeOf(path);
+  auto bits = disk().attributeOf(path);
   return bits ? int(*bits) : -1;  // -1: the look-up failed
 }
 
@@ -77,31 +80,31 @@ TEST(Probes, TrailingBackslashOrColonSearchesInside) {
   tree.makeDir("DDRIVE/EMPTYDIR");
 
   for (std::string_view full : {"C:\\TRAIL\\FULL\\", "C:/TRAIL/FULL/", "\\trail\\full\\"}) {
-    EXPECT_TRUE(fileExists(full)) << full;
-    EXPECT_TRUE(entryExists(full)) << full;
+    EXPECT_TRUE(disk().fileExists(full)) << full;
+    EXPECT_TRUE(disk().entryExists(full)) << full;
     EXPECT_EQ(attribute(full), -1) << full;
   }
   EXPECT_EQ(search("C:\\TRAIL\\FULL\\", 0x10), (Names{"A.TXT", "SUB"}));
   EXPECT_EQ(attribute("C:\\TRAIL\\FULL"), 0x10);
 
-  EXPECT_FALSE(fileExists("C:\\TRAIL\\DIRONLY\\"));
-  EXPECT_TRUE(entryExists("C:\\TRAIL\\DIRONLY\\"));
+  EXPECT_FALSE(disk().fileExists("C:\\TRAIL\\DIRONLY\\"));
+  EXPECT_TRUE(disk().entryExists("C:\\TRAIL\\DIRONLY\\"));
   EXPECT_EQ(attribute("C:\\TRAIL\\DIRONLY\\"), -1);
 
   // A directory holding nothing but "." and "..".
-  EXPECT_FALSE(fileExists("C:\\TRAIL\\EMPTY\\"));
-  EXPECT_FALSE(entryExists("C:\\TRAIL\\EMPTY\\"));
-  EXPECT_TRUE(entryExists("C:\\TRAIL\\EMPTY"));
-  EXPECT_FALSE(fileExists("C:\\TRAIL\\EMPTY"));
+  EXPECT_FALSE(disk().fileExists("C:\\TRAIL\\EMPTY\\"));
+  EXPECT_FALSE(disk().entryExists("C:\\TRAIL\\EMPTY\\"));
+  EXPECT_TRUE(disk().entryExists("C:\\TRAIL\\EMPTY"));
+  EXPECT_FALSE(disk().fileExists("C:\\TRAIL\\EMPTY"));
   EXPECT_EQ(attribute("C:\\TRAIL\\EMPTY"), 0x10);
 
   // The root of C: holds directories only.
-  EXPECT_FALSE(fileExists("C:\\"));
-  EXPECT_TRUE(entryExists("C:\\"));
+  EXPECT_FALSE(disk().fileExists("C:\\"));
+  EXPECT_TRUE(disk().entryExists("C:\\"));
   EXPECT_EQ(attribute("C:\\"), -1);
 
   // "C:" is the current directory of C:, "D:" the root of D:.
-  EXPECT_TRUE(fileExists("C:"));
+  EXPECT_TRUE(disk().fileExists("C:"));
   EXPECT_EQ(attribute("C:"), -1);
   Names current = search("C:", 0);
   EXPECT_NE(std::find(current.begin(), current.end(), "TRAIL.TXT"), current.end());
@@ -113,11 +116,11 @@ TEST(Probes, TrailingBackslashOrColonSearchesInside) {
   EXPECT_TRUE(search("D:\\EMPTYDIR\\", 0x16).empty());
 
   // A drive whose root does not exist has nothing, and no bad letter works.
-  EXPECT_FALSE(entryExists("F:\\"));
-  EXPECT_FALSE(entryExists("F:"));
-  EXPECT_EQ(findFirst("F:\\*.*", 0x16), "");
-  EXPECT_FALSE(entryExists("1:\\"));
-  EXPECT_FALSE(entryExists("[:\\TRAIL"));
+  EXPECT_FALSE(disk().entryExists("F:\\"));
+  EXPECT_FALSE(disk().entryExists("F:"));
+  EXPECT_EQ(disk().findFirst("F:\\*.*", 0x16), "");
+  EXPECT_FALSE(disk().entryExists("1:\\"));
+  EXPECT_FALSE(disk().entryExists("[:\\TRAIL"));
 }
 
 TEST(Probes, HiddenAndSystemEntriesAreFoundOnlyByTheirAttribute) {
@@ -156,8 +159,8 @@ TEST(Probes, HiddenAndSystemEntriesAreFoundOnlyByTheirAttribute) {
   };
   for (const Case& c : cases) {
     std::string path = "C:\\HIDE\\" + std::string(c.name);
-    EXPECT_EQ(fileExists(path), c.visible && c.attributes != 0x10) << path;
-    EXPECT_EQ(entryExists(path), c.visible) << path;
+    EXPECT_EQ(disk().fileExists(path), c.visible && c.attributes != 0x10) << path;
+    EXPECT_EQ(disk().entryExists(path), c.visible) << path;
     EXPECT_EQ(attribute(path), c.attributes) << path;
   }
 
@@ -188,34 +191,34 @@ TEST(Probes, DotAndDotDotAreNeverReturned) {
 
 TEST(Probes, EmptyTextNamesNothing) {
   drives();
-  EXPECT_FALSE(fileExists(""));
-  EXPECT_FALSE(entryExists(""));
+  EXPECT_FALSE(disk().fileExists(""));
+  EXPECT_FALSE(disk().entryExists(""));
   EXPECT_EQ(attribute(""), -1);
-  EXPECT_EQ(findFirst("", 0x16), "");
-  EXPECT_EQ(findNext(), "");
+  EXPECT_EQ(disk().findFirst("", 0x16), "");
+  EXPECT_EQ(disk().findNext(), "");
 }
 
 TEST(Probes, LetterCaseIsIgnoredAndTheWrittenNameComesFirst) {
   const TempTree& tree = drives();
   tree.writeFile("DAXL/CASE.CTL", "c");
-  EXPECT_TRUE(fileExists("case.ctl"));
-  EXPECT_EQ(findFirst("case.ctl", 0), "CASE.CTL");
+  EXPECT_TRUE(disk().fileExists("case.ctl"));
+  EXPECT_EQ(disk().findFirst("case.ctl", 0), "CASE.CTL");
   tree.writeFile("CASE/Sub/File.Txt", "f");
-  EXPECT_TRUE(fileExists("c:\\case\\SUB\\file.txt"));
-  EXPECT_EQ(findFirst("c:\\case\\SUB\\FILE.TXT", 0), "File.Txt");
+  EXPECT_TRUE(disk().fileExists("c:\\case\\SUB\\file.txt"));
+  EXPECT_EQ(disk().findFirst("c:\\case\\SUB\\FILE.TXT", 0), "File.Txt");
 
   // A directory on the way: the written name when it is a directory, else
   // the first directory in byte order that differs only in case.
   tree.makeDir("CASE/Dd");
   tree.writeFile("CASE/DD/F2", "2");
   tree.writeFile("CASE/dd/F", "1");
-  EXPECT_TRUE(fileExists("C:\\CASE\\dd\\F"));
-  EXPECT_TRUE(fileExists("C:\\CASE\\dD\\F2"));
-  EXPECT_FALSE(fileExists("C:\\CASE\\dD\\F"));
-  EXPECT_FALSE(fileExists("C:\\CASE\\Dd\\F2"));
+  EXPECT_TRUE(disk().fileExists("C:\\CASE\\dd\\F"));
+  EXPECT_TRUE(disk().fileExists("C:\\CASE\\dD\\F2"));
+  EXPECT_FALSE(disk().fileExists("C:\\CASE\\dD\\F"));
+  EXPECT_FALSE(disk().fileExists("C:\\CASE\\Dd\\F2"));
   tree.writeFile("CASE/X", "a file, not the directory");
   tree.writeFile("CASE/x/IN.TXT", "i");
-  EXPECT_TRUE(fileExists("C:\\CASE\\X\\IN.TXT"));
+  EXPECT_TRUE(disk().fileExists("C:\\CASE\\X\\IN.TXT"));
 }
 
 TEST(Probes, WildcardsStandInTheLastNameOnly) {
@@ -224,12 +227,12 @@ TEST(Probes, WildcardsStandInTheLastNameOnly) {
   tree.writeFile("WILD/B.TXT", "b");
   tree.writeFile("W*/A.TXT", "behind a name DOS cannot write");
   EXPECT_EQ(search("C:\\WILD\\*.TXT", 0), (Names{"A.TXT", "B.TXT"}));
-  EXPECT_TRUE(fileExists("C:\\WILD\\?.TXT"));
+  EXPECT_TRUE(disk().fileExists("C:\\WILD\\?.TXT"));
   EXPECT_EQ(attribute("C:\\WILD\\A.TXT"), 0x00);
   for (std::string_view pattern : {"C:\\WILD\\A.TX?", "C:\\WILD\\*.TXT", "C:\\WILD\\*", "C:\\WI?D"})
     EXPECT_EQ(attribute(pattern), -1) << pattern;
   for (std::string_view path : {"C:\\W?LD\\A.TXT", "C:\\*\\A.TXT", "C:\\W*\\A.TXT"})
-    EXPECT_FALSE(fileExists(path)) << path;
+    EXPECT_FALSE(disk().fileExists(path)) << path;
 }
 
 TEST(Probes, OnlyFilesAndDirectoriesAreEntries) {
@@ -245,16 +248,16 @@ TEST(Probes, OnlyFilesAndDirectoriesAreEntries) {
   EXPECT_EQ(search("C:\\KINDS\\*.X", 0), (Names{"FILE.X", "LINK.X"}));
   for (std::string_view name : {"FIFO.X", "DANGLE.X", "LFIFO.X"}) {
     std::string path = "C:\\KINDS\\" + std::string(name);
-    EXPECT_FALSE(entryExists(path)) << path;
+    EXPECT_FALSE(disk().entryExists(path)) << path;
     EXPECT_EQ(attribute(path), -1) << path;
     TextFile file;
-    EXPECT_FALSE(file.open(path)) << path;  // and it does not wait for a writer
+    EXPECT_FALSE(file.open(disk(), path)) << path;  // and it does not wait for a writer
     EXPECT_TRUE(file.atEnd());
   }
   EXPECT_EQ(attribute("C:\\KINDS\\LDIR"), 0x10);
   EXPECT_EQ(attribute("C:\\KINDS\\LINK.X"), 0x00);
   TextFile link;
-  ASSERT_TRUE(link.open("C:\\KINDS\\LINK.X"));
+  ASSERT_TRUE(link.open(disk(), "C:\\KINDS\\LINK.X"));
   EXPECT_EQ(link.readLine(), "U news gate");
 }
 
@@ -266,8 +269,8 @@ TEST(Probes, SearchesGiveNamesInByteOrder) {
   ASSERT_EQ(names.front(), "0");
   ASSERT_EQ(names.back(), "\xe9t\xe9");
   EXPECT_EQ(search("C:\\ORDER\\*.*", 0), names);
-  EXPECT_EQ(findNext(), "");
-  EXPECT_EQ(findNext(), "");
+  EXPECT_EQ(disk().findNext(), "");
+  EXPECT_EQ(disk().findNext(), "");
 }
 
 TEST(Probes, ManyMatchesInOneDirectoryComeOnceEachInOrder) {
@@ -298,7 +301,7 @@ TEST(Probes, ManyMatchesInOneDirectoryComeOnceEachInOrder) {
 
   // attributeOf between the steps does not disturb the search.
   Names found;
-  for (std::string n = findFirst("C:\\MANY\\*.X", 0); !n.empty(); n = findNext()) {
+  for (std::string n = disk().findFirst("C:\\MANY\\*.X", 0); !n.empty(); n = disk().findNext()) {
     found.push_back(n);
     EXPECT_EQ(attribute("C:\\MANY\\G0001.Y"), 0x00);
     if (found.size() > 1000) break;
@@ -319,10 +322,10 @@ TEST(Probes, OnlyTheFirstCharactersOfAPathCount) {
   // A search uses 256 characters: cut after "LIM\", it searches inside.
   std::string cutAfterBackslash = padded(250, "LIM\\B.TXT");
   ASSERT_EQ(cutAfterBackslash.substr(0, 256).back(), '\\');
-  EXPECT_EQ(findFirst(cutAfterBackslash, 0), "A.TXT");
+  EXPECT_EQ(disk().findFirst(cutAfterBackslash, 0), "A.TXT");
   std::string fitsExactly = padded(245, "LIM\\B.TXT") + "junk";
   ASSERT_EQ(fitsExactly.size(), 260u);
-  EXPECT_EQ(findFirst(fitsExactly, 0), "B.TXT");
+  EXPECT_EQ(disk().findFirst(fitsExactly, 0), "B.TXT");
 
   // A look-up uses 255: the same cuts fall one character earlier.
   EXPECT_EQ(attribute(padded(249, "LIM\\A.TXT")), -1);      // cut to "...LIM\"
@@ -334,29 +337,29 @@ TEST(Probes, OnlyTheFirstCharactersOfAPathCount) {
 TEST(Probes, ANulEndsAPathAndTrailingBlanksAreIgnored) {
   const TempTree& tree = drives();
   tree.writeFile("BLANK/A.TXT", "a");
-  EXPECT_TRUE(fileExists("C:\\BLANK\\A.TXT   "));
-  EXPECT_TRUE(fileExists("C:\\BLANK   \\A.TXT"));
-  EXPECT_TRUE(fileExists("C:\\BLANK\\A.TXT\0garbage"s));
+  EXPECT_TRUE(disk().fileExists("C:\\BLANK\\A.TXT   "));
+  EXPECT_TRUE(disk().fileExists("C:\\BLANK   \\A.TXT"));
+  EXPECT_TRUE(disk().fileExists("C:\\BLANK\\A.TXT\0garbage"s));
   EXPECT_EQ(attribute("C:\\BLANK\\A.TXT\0*"s), 0x00);
   EXPECT_EQ(attribute("C:\\BLANK\0\\"s), 0x10);
-  EXPECT_EQ(findFirst("C:\\BLANK\\\0A"s, 0), "A.TXT");
-  EXPECT_FALSE(fileExists("C:\\BLANK\\ A.TXT"));
+  EXPECT_EQ(disk().findFirst("C:\\BLANK\\\0A"s, 0), "A.TXT");
+  EXPECT_FALSE(disk().fileExists("C:\\BLANK\\ A.TXT"));
 }
 
 TEST(Probes, AFailedFindFirstEndsTheSearch) {
   const TempTree& tree = drives();
   tree.writeFile("STATE/A.TXT", "a");
   tree.writeFile("STATE/B.TXT", "b");
-  EXPECT_EQ(findFirst("C:\\STATE\\*.TXT", 0), "A.TXT");
-  EXPECT_EQ(findFirst("C:\\STATE\\*.NONE", 0), "");
-  EXPECT_EQ(findNext(), "");
-  EXPECT_EQ(findFirst("C:\\NOSUCH\\*.*", 0), "");
-  EXPECT_EQ(findNext(), "");
+  EXPECT_EQ(disk().findFirst("C:\\STATE\\*.TXT", 0), "A.TXT");
+  EXPECT_EQ(disk().findFirst("C:\\STATE\\*.NONE", 0), "");
+  EXPECT_EQ(disk().findNext(), "");
+  EXPECT_EQ(disk().findFirst("C:\\NOSUCH\\*.*", 0), "");
+  EXPECT_EQ(disk().findNext(), "");
 }
 
 std::string textOf(std::string_view path) {
   TextFile file;
-  if (!file.open(path)) return "(not opened)";
+  if (!file.open(disk(), path)) return "(not opened)";
   std::string text;
   while (!file.atEnd()) text += std::string(file.readLine()) + "|";
   return text;
@@ -405,12 +408,12 @@ TEST(Probes, FilesAreOpenedByTheNameTheProbesSaw) {
   for (const Case& c : cases) EXPECT_EQ(textOf(c.path), c.text) << c.path;
 
   ByteFile bytes;
-  ASSERT_TRUE(bytes.open("C:\\OPEN\\x1.x"));
+  ASSERT_TRUE(bytes.open(disk(), "C:\\OPEN\\x1.x"));
   EXPECT_EQ(bytes.length(), 7u);
   std::uint8_t buffer[16] = {};
   EXPECT_EQ(bytes.read(buffer, sizeof buffer), 7u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 7), "lower\r\n");
-  EXPECT_FALSE(bytes.open("C:\\OPEN\\DIR.TXT"));
+  EXPECT_FALSE(bytes.open(disk(), "C:\\OPEN\\DIR.TXT"));
 }
 
 TEST(Probes, ByteFileReadsSkipsAndStepsBackAcrossItsWindow) {
@@ -419,7 +422,7 @@ TEST(Probes, ByteFileReadsSkipsAndStepsBackAcrossItsWindow) {
   for (int i = 0; i < 200000; ++i) content += char(i * 7 % 251);
   tree.writeFile("BYTES/CONFIG.CTL", content);
   ByteFile file;
-  ASSERT_TRUE(file.open("c:\\bytes\\config.ctl"));
+  ASSERT_TRUE(file.open(disk(), "c:\\bytes\\config.ctl"));
   EXPECT_EQ(file.length(), content.size());
   auto readAt = [&](std::size_t count) {
     std::string got(count, '\0');

@@ -1,7 +1,7 @@
 // The probes on Windows, in process: the attribute bits are the file
 // system's own, names match without regard to case and come back as the disk
-// spells them, in byte order. The drive table is made once per process, so
-// the tests share one tree: C: is its root (named in other letter case than
+// spells them, in byte order. The tests share one tree and one disk made from
+// the environment: C: is the tree's root (named in other letter case than
 // the disk keeps), and the process runs in C:\DAXL.
 #include <gtest/gtest.h>
 
@@ -11,12 +11,13 @@
 #include <windows.h>
 
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/host_paths.h"
-#include "platform/probes.h"
+#include "platform/disk.h"
+#include "platform/drive_table_setup.h"
 #include "platform/text_file.h"
 #include "support/tree.h"
 
@@ -38,17 +39,26 @@ class Drives {
     tree_.makeDir("DAXL");
     ::SetEnvironmentVariableA("VORNACHK_DRIVE_C", lowerCase(tree_.root()).c_str());
     if (!::SetCurrentDirectoryA(tree_.path("DAXL").c_str())) throw std::runtime_error("cd");
+    disk_.emplace(driveSetupFromEnvironment().table);
   }
   const TempTree& tree() const { return tree_; }
+  Disk& disk() { return *disk_; }
 
  private:
   TempTree tree_;
+  std::optional<Disk> disk_;
 };
 
+Drives& shared() {
+  static Drives drives;
+  return drives;
+}
+
+Disk& disk() { return shared().disk(); }
+
 const TempTree& drives() {
-  static Drives shared;
-  EXPECT_EQ(driveTable().currentDrive, 'C');
-  return shared.tree();
+  EXPECT_EQ(disk().drives().currentDrive, 'C');
+  return shared().tree();
 }
 
 void setAttributes(const TempTree& tree, const std::string& relative, DWORD bits) {
@@ -57,7 +67,7 @@ void setAttributes(const TempTree& tree, const std::string& relative, DWORD bits
 
 std::vector<std::string> search(std::string_view pattern, std::uint8_t mask) {
   std::vector<std::string> names;
-  for (std::string name = findFirst(pattern, mask); !name.empty(); name = findNext())
+  for (std::string name = disk().findFirst(pattern, mask); !name.empty(); name = disk().findNext())
     names.push_back(name);
   return names;
 }
@@ -65,9 +75,9 @@ std::vector<std::string> search(std::string_view pattern, std::uint8_t mask) {
 TEST(WindowsProbes, TheCurrentDirectoryIsFoundThoughTheMappingIsSpeltInOtherCase) {
   const TempTree& tree = drives();
   tree.writeFile("DAXL/VORNA.CTL", "x");
-  EXPECT_TRUE(fileExists("vorna.ctl"));
-  EXPECT_TRUE(fileExists("C:\\DAXL\\Vorna.Ctl"));
-  EXPECT_EQ(driveTable().currentDirectory, std::vector<std::string>{"DAXL"});
+  EXPECT_TRUE(disk().fileExists("vorna.ctl"));
+  EXPECT_TRUE(disk().fileExists("C:\\DAXL\\Vorna.Ctl"));
+  EXPECT_EQ(disk().drives().currentDirectory, std::vector<std::string>{"DAXL"});
 }
 
 TEST(WindowsProbes, TheFileSystemsOwnBitsAreTheAttributes) {
@@ -83,7 +93,7 @@ TEST(WindowsProbes, TheFileSystemsOwnBitsAreTheAttributes) {
   setAttributes(tree, "ATTR/HIDDIR", FILE_ATTRIBUTE_HIDDEN);
   // Wine shows every file with the archive bit; Windows where it is set.
   auto bits = [](std::string_view path, std::uint8_t archive) {
-    auto found = attributeOf(path);
+    auto found = disk().attributeOf(path);
     return found ? int(*found & ~archive) : -1;
   };
   EXPECT_EQ(bits("C:\\ATTR\\PLAIN.TXT", 0x20), 0x00);
@@ -97,10 +107,10 @@ TEST(WindowsProbes, TheFileSystemsOwnBitsAreTheAttributes) {
   EXPECT_EQ(search("C:\\ATTR\\*.*", 0x16),
             (std::vector<std::string>{"ARCH.TXT", "HIDDEN.TXT", "HIDDIR", "PLAIN.TXT", "RO.TXT",
                                       "SYSTEM.TXT"}));
-  EXPECT_FALSE(fileExists("C:\\ATTR\\HIDDEN.TXT"));
-  EXPECT_FALSE(entryExists("C:\\ATTR\\HIDDIR"));
+  EXPECT_FALSE(disk().fileExists("C:\\ATTR\\HIDDEN.TXT"));
+  EXPECT_FALSE(disk().entryExists("C:\\ATTR\\HIDDIR"));
   TextFile hidden;
-  EXPECT_TRUE(hidden.open("C:\\ATTR\\HIDDEN.TXT"));  // opening ignores the bits
+  EXPECT_TRUE(hidden.open(disk(), "C:\\ATTR\\HIDDEN.TXT"));  // opening ignores the bits
   setAttributes(tree, "ATTR/RO.TXT", FILE_ATTRIBUTE_NORMAL);  // so the tree can go
 }
 
@@ -110,7 +120,7 @@ TEST(WindowsProbes, NamesComeAsTheDiskSpellsThemInByteOrder) {
     tree.writeFile(std::string("ORDER/") + name, "x");
   EXPECT_EQ(search("c:\\order\\*.X", 0),
             (std::vector<std::string>{"A.X", "Zed.x", "_U.X", "a1.X", "b.x"}));
-  EXPECT_EQ(findFirst("C:\\ORDER\\zed.X", 0), "Zed.x");
+  EXPECT_EQ(disk().findFirst("C:\\ORDER\\zed.X", 0), "Zed.x");
 }
 
 }  // namespace

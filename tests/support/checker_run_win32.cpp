@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorna::test {
 namespace {

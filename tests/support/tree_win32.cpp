@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/dos_attributes.h"
+#include "platform/dos/dos_attributes.h"
 
 namespace vorna::test {
 namespace {

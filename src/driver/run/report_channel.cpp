@@ -1,0 +1,17 @@
+#include "driver/run/run.h"
+
+namespace vorna {
+
+Run::Run(Disk& disk, Console& console, Keyboard& keyboard, PortNote tellPort)
+    : disk_(disk), console_(console), keyboard_(keyboard), tellPort_(std::move(tellPort)) {}
+
+void Run::openReportLog() { log_.open(disk_.hostPathInCurrentDirectory("vornachk.log")); }
+
+void Run::reportLine(std::string_view line) {
+  // Ctrl-Break ends the run before the next line, which is then never shown.
+  honourBreak();
+  console_.writeLine(line);
+  log_.writeLine(line);
+}
+
+}  // namespace vorna

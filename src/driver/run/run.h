@@ -1,0 +1,64 @@
+// One run of the checker: its disk, console, keyboard and log, the one
+// output path every report line takes, and how the run ends. The phases
+// reach all of it through here.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/disk.h"
+#include "platform/keyboard.h"
+#include "platform/log_file.h"
+
+namespace vorna {
+
+// What endRun hands a test's end hook when Ctrl-Break ended the run.
+inline constexpr int kEndedByBreak = -1;
+
+class Run {
+ public:
+  // One line on standard error about the port itself, never in the report.
+  using PortNote = std::function<void(std::string_view line)>;
+  // Called by endRun once the files are closed and the console is written,
+  // in place of ending the process; it must not return (a test's throws).
+  using EndHook = std::function<void(int exitCode)>;
+
+  Run(Disk& disk, Console& console, Keyboard& keyboard, PortNote tellPort);
+
+  Disk& disk() { return disk_; }
+
+  // Creates or empties vornachk.log in the current directory; the run goes
+  // on with the console alone when it cannot.
+  void openReportLog();
+  // Every line goes to the console and to the log.
+  void reportLine(std::string_view line);
+  void tellPort(std::string_view line) { tellPort_(line); }
+
+  // A check that could not be made (a drive listing not written whole): the
+  // run can then no longer end as a pass.
+  void markCheckNotMade() { checkNotMade_ = true; }
+
+  // Closes every open file, restores the console and ends the process.
+  [[noreturn]] void endRun(int exitCode);
+  // Looks at the keyboard without waiting: Esc reports "Abort" and ends the
+  // run with `exitCode`; any other key is taken and ignored.
+  void pollAbort(int exitCode);
+  // Ends the run at once, without a word, when Ctrl-Break has been pressed.
+  void honourBreak();
+
+  void setEndHook(EndHook hook) { endHook_ = std::move(hook); }
+
+ private:
+  [[noreturn]] void finish(int exitCode);
+
+  Disk& disk_;
+  Console& console_;
+  Keyboard& keyboard_;
+  LogFile log_;
+  PortNote tellPort_;
+  EndHook endHook_;
+  bool checkNotMade_ = false;
+};
+
+}  // namespace vorna

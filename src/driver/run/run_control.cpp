@@ -1,0 +1,36 @@
+#include "driver/run/run.h"
+
+#include "platform/os/process.h"
+#include "platform/os/terminal.h"
+
+namespace vorna {
+
+void Run::finish(int exitCode) {
+  console_.finish();
+  keyboard_.restore();
+  log_.close();
+  if (endHook_) endHook_(exitCode);
+  if (exitCode == kEndedByBreak) os::endByBreak();
+  os::exitProcess(exitCode);
+}
+
+void Run::endRun(int exitCode) {
+  // A run that could not make one of its checks never ends as a pass.
+  if (exitCode == 0 && checkNotMade_) exitCode = 2;
+  finish(exitCode);
+}
+
+void Run::honourBreak() {
+  if (!os::breakRequested()) return;
+  keyboard_.discardWaiting();
+  finish(kEndedByBreak);
+}
+
+void Run::pollAbort(int exitCode) {
+  honourBreak();
+  if (keyboard_.poll() != KeyPoll::escape) return;
+  reportLine("Abort");
+  endRun(exitCode);
+}
+
+}  // namespace vorna

@@ -1,0 +1,142 @@
+#include "platform/disk.h"
+
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_name.h"
+#include "platform/entry_attributes.h"
+#include "platform/os/directory.h"
+#include "platform/os/host_path.h"
+
+namespace vorna {
+namespace {
+
+constexpr std::size_t kSearchPatternLimit = 256;
+constexpr std::size_t kAttributePathLimit = 255;
+
+bool endsInDirectoryMark(std::string_view text) {
+  return !text.empty() && (text.back() == ':' || text.back() == '\\' || text.back() == '/');
+}
+
+std::string_view upToNul(std::string_view text, std::size_t limit) {
+  text = text.substr(0, limit);
+  return text.substr(0, text.find('\0'));
+}
+
+bool isDirectoryEntry(const os::Directory& dir, const os::DirEntry& entry) {
+  if (entry.type != os::EntryType::unknown) return entry.type == os::EntryType::directory;
+  auto st = dir.statChild(entry.name);
+  return st && st->isDirectory;
+}
+
+// The directory that the component `name` names inside `parent`: the exact
+// name when that is a directory, else the first directory in byte order
+// whose name matches it by DOS's fields (letter case aside, a trailing "."
+// an empty extension). A directory that may be entered but not read answers
+// for the exact name alone.
+std::optional<std::string> findDirectory(const std::string& parent, const std::string& name) {
+  os::Directory dir;
+  if (!dir.open(parent)) return std::nullopt;
+  auto exact = dir.statChild(name);
+  if (exact && exact->isDirectory) return joinHostPath(parent, name);
+  std::string best;
+  bool found = false;
+  os::DirEntry entry;
+  while (dir.readEntry(entry)) {
+    if (!nameMatchesPattern(entry.name, name)) continue;
+    if (found && entry.name >= std::string_view(best)) continue;
+    if (!isDirectoryEntry(dir, entry)) continue;
+    best = std::string(entry.name);
+    found = true;
+  }
+  if (!found) return std::nullopt;
+  return joinHostPath(parent, best);
+}
+
+}  // namespace
+
+Disk::Disk(DriveTable table, PortNote tellPort)
+    : table_(std::move(table)), tellPort_(std::move(tellPort)) {}
+
+void Disk::noteUnmappedDrive(char drive) const {
+  std::size_t index = std::size_t(drive - 'A');
+  std::uint32_t bit = std::uint32_t(1) << index;
+  if (table_.mapped[index] || (notedDrives_ & bit)) return;
+  notedDrives_ |= bit;
+  if (!tellPort_) return;
+  std::string line = "vornachk: drive ";
+  line += drive;
+  line += ": is not mapped (VORNACHK_DRIVE_";
+  line += drive;
+  line += " is not set), so its root is /";
+  tellPort_(line);
+}
+
+std::optional<HostLocation> Disk::locate(std::string_view dosPath) const {
+  auto resolved = resolveDosPath(table_, dosPath);
+  if (!resolved) return std::nullopt;
+  noteUnmappedDrive(resolved->drive);
+  std::string directory = table_.roots[std::size_t(resolved->drive - 'A')];
+  for (const std::string& component : resolved->directories) {
+    if (hasWildcards(component)) return std::nullopt;  // DOS takes them in the last name only
+    auto next = findDirectory(directory, component);
+    if (!next) return std::nullopt;
+    directory = std::move(*next);
+  }
+  return HostLocation{std::move(directory), std::move(resolved->last)};
+}
+
+std::optional<std::string> Disk::hostFileFor(std::string_view dosPath) const {
+  auto where = locate(dosPath);
+  if (!where || where->last.empty() || hasWildcards(where->last)) return std::nullopt;
+  std::string path = joinHostPath(where->directory, "");
+  // Names that differ only in case are one name to DOS, but several files
+  // here. The file opened is the one the probes saw: the name as written
+  // when that is a normal file (a name a search just gave, say), else the
+  // first normal file in search order. Opening does not care for hidden or
+  // system bits, so such a file is taken when no normal one matches.
+  auto exact = attributesOfEntry(where->directory, where->last);
+  bool exactIsFile = exact && !(*exact & kAttrDirectory);
+  if (exactIsFile && searchMaskAdmits(0, *exact)) return path + where->last;
+  DirectorySearch search;
+  if (auto hit = search.first(*where, 0)) return path + hit->name;
+  if (exactIsFile) return path + where->last;
+  if (auto hit = search.first(*where, kAttrHidden | kAttrSystem)) return path + hit->name;
+  return std::nullopt;
+}
+
+std::string Disk::hostPathInCurrentDirectory(std::string_view name) const {
+  return joinHostPath(hostPathOf(table_, table_.currentDrive, table_.currentDirectory), name);
+}
+
+std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {
+  std::string text(upToNul(pattern, kSearchPatternLimit));
+  if (endsInDirectoryMark(text)) text += "*.*";
+  currentSearch_.clear();
+  auto where = locate(text);
+  if (!where) return {};
+  auto hit = currentSearch_.first(*where, mask);
+  return hit ? hit->name : std::string();
+}
+
+std::string Disk::findNext() {
+  auto hit = currentSearch_.next();
+  return hit ? hit->name : std::string();
+}
+
+std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
+  std::string_view text = upToNul(path, kAttributePathLimit);
+  if (hasWildcards(text) || endsInDirectoryMark(text)) return std::nullopt;
+  auto where = locate(text);
+  if (!where) return std::nullopt;
+  DirectorySearch own;  // leaves the current search alone
+  auto hit = own.first(*where, 0x37);
+  if (!hit) return std::nullopt;
+  return hit->attributes;
+}
+
+bool Disk::fileExists(std::string_view path) { return !findFirst(path, 0).empty(); }
+
+bool Disk::entryExists(std::string_view path) { return !findFirst(path, kAttrDirectory).empty(); }
+
+bool isDirectoryAttribute(std::uint8_t attributes) { return (attributes & kAttrDirectory) != 0; }
+
+}  // namespace vorna

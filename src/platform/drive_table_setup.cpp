@@ -1,0 +1,51 @@
+#include "platform/drive_table_setup.h"
+
+#include <array>
+
+#include "platform/os/process.h"
+
+namespace vorna {
+namespace {
+
+std::string variableName(std::string_view prefix, char letter) {
+  std::string name(prefix);
+  name += letter;
+  return name;
+}
+
+// A variable spelt in lower case is not read, so that a mapping means the
+// same on every system; the operator is told, since it looks like one.
+void noteLowerCaseVariables(char letter, std::vector<std::string>& notes) {
+  if (!os::environmentIsCaseSensitive()) return;
+  char lower = char(letter - 'A' + 'a');
+  for (const std::string& name :
+       {variableName("vornachk_drive_", lower), variableName("VORNACHK_DRIVE_", lower)}) {
+    if (os::environment(name.c_str()))
+      notes.push_back("vornachk: " + name + " is not read; the variable is " +
+                      variableName("VORNACHK_DRIVE_", letter));
+  }
+}
+
+}  // namespace
+
+DriveSetup driveSetupFromEnvironment() {
+  DriveSetup setup;
+  std::array<std::string, 26> mapped;
+  for (std::size_t i = 0; i < 26; ++i) {
+    char letter = char('A' + i);
+    std::string name = variableName("VORNACHK_DRIVE_", letter);
+    auto value = os::environment(name.c_str());
+    noteLowerCaseVariables(letter, setup.notes);
+    if (!value || value->empty()) {
+      mapped[i] = os::unmappedDriveRoot(letter);
+      continue;
+    }
+    if (!os::isDirectory(*value) && !setup.fault)
+      setup.fault = "vornachk: " + name + "=" + *value + " does not name a directory";
+    mapped[i] = os::canonicalPath(*value);
+  }
+  setup.table = makeDriveTable(mapped, os::workingDirectory());
+  return setup;
+}
+
+}  // namespace vorna

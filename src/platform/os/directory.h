@@ -1,0 +1,65 @@
+// An open host directory, read entry by entry, and what the host tells about
+// its entries. Each system keeps its own state behind this class.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorna::os {
+
+enum class EntryType { unknown, regular, directory, other };
+
+struct DirEntry {
+  std::string_view name;  // valid until the next readEntry
+  EntryType type = EntryType::unknown;  // unknown: ask statChild
+};
+
+// What stat (following symbolic links) tells about an entry.
+struct EntryStat {
+  bool isRegular = false;
+  bool isDirectory = false;
+  bool ownerMayWrite = true;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // seconds since the epoch
+  std::uint64_t device = 0;
+  std::uint64_t linkCount = 1;
+};
+
+// "." and ".." are never given.
+class Directory {
+ public:
+  Directory();
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  ~Directory();
+
+  bool open(const std::string& hostPath);
+  // Opens a subdirectory by its exact name without following a symbolic link.
+  bool openChild(const Directory& parent, std::string_view name);
+  void close();
+  bool isOpen() const;
+  // A directory that may be entered but not read opens all the same: its
+  // entries can be asked about by name, but readEntry gives none.
+  bool listable() const;
+
+  bool readEntry(DirEntry& entry);
+  std::optional<EntryStat> stat() const;
+  std::optional<EntryStat> statChild(std::string_view name) const;
+  // The user.DOSATTRIB value of the directory itself or of one entry.
+  std::optional<std::string> dosAttrib() const;
+  std::optional<std::string> childDosAttrib(std::string_view name) const;
+  // The DOS attribute bits that the volume itself keeps for an entry: a FAT
+  // mount's driver knows them, and so does every Windows volume. Nothing on
+  // a volume that keeps none.
+  std::optional<std::uint8_t> childVolumeDosBits(std::string_view name) const;
+
+ struct State;  // each system's own, defined in its source file
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vorna::os

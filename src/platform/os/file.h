@@ -1,0 +1,76 @@
+// Regular files, read or written whole. Each system keeps its own state
+// behind these classes; what DOS makes of a file is decided above them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/os/directory.h"
+
+namespace vorna::os {
+
+// A regular file opened for reading; never blocks, never a device or FIFO.
+class InputFile {
+ public:
+  InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  bool open(const std::string& hostPath);
+  void close();
+  // Bytes read, 0 at the end, -1 on an error.
+  long read(char* buffer, std::size_t size);
+  bool seek(std::uint64_t position);
+  std::uint64_t size() const;
+
+ struct State;  // each system's own, defined in its source file
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// A regular file opened for writing. It is never reached through a symbolic
+// link, is never a device, FIFO or directory, and is not emptied by opening.
+class OutputFile {
+ public:
+  OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Opens the regular file of that name as it is, or creates a new one when
+  // the name is free; false for anything else.
+  bool open(const std::string& hostPath);
+  void close();
+  bool isOpen() const;
+  // What the open file is, asked of the file itself and not of its name.
+  std::optional<EntryStat> stat() const;
+  std::optional<std::string> dosAttrib() const;
+  // Unlinks the name and creates a new file under it, so that other names
+  // of the old file keep its bytes; false when the name cannot be had anew.
+  bool replaceWithNewFile();
+  bool empty();
+  // Writes both pieces with one system call; false when not all was written,
+  // with the system's error in lastError().
+  bool write(std::string_view first, std::string_view second = {});
+  int lastError() const;
+
+ struct State;  // each system's own, defined in its source file
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The entry a host path names itself (a symbolic link is not followed), and
+// its user.DOSATTRIB value.
+std::optional<EntryStat> linkStat(const std::string& hostPath);
+std::optional<std::string> linkDosAttrib(const std::string& hostPath);
+bool isSymbolicLink(const std::string& hostPath);
+bool unlinkFile(const std::string& hostPath);
+
+}  // namespace vorna::os

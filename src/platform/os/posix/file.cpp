@@ -1,0 +1,216 @@
+// Regular files on POSIX.
+#include "platform/os/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os/posix/posix_common.h"
+
+namespace vorna::os {
+
+using posix::attribValue;
+using posix::closeDescriptor;
+using posix::kDosAttribMax;
+using posix::kReadFlags;
+using posix::statFacts;
+
+struct InputFile::State {
+  int fd = -1;
+  std::uint64_t size = 0;
+};
+
+struct OutputFile::State {
+  int fd = -1;
+  std::string path;
+  int error = 0;
+};
+
+namespace {
+
+// Never through a symbolic link, never into a device, FIFO or directory (not
+// even opened: opening one can have effects of its own).
+constexpr int kWriteFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+int createNew(const std::string& hostPath) {
+  return systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666);
+}
+
+// Writes what `parts` holds from byte `done` on, piece by piece.
+bool finishWrite(int fd, std::string_view first, std::string_view second, std::size_t done,
+                 int& error) {
+  for (std::string_view piece : {first, second}) {
+    if (done >= piece.size()) {
+      done -= piece.size();
+      continue;
+    }
+    piece.remove_prefix(done);
+    done = 0;
+    while (!piece.empty()) {
+      ssize_t m = systemCalls().write(fd, piece.data(), piece.size());
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) {
+        error = m < 0 ? errno : ENOSPC;
+        return false;
+      }
+      piece.remove_prefix(std::size_t(m));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Input ---------------------------------------------------------------
+
+InputFile::InputFile() = default;
+InputFile::~InputFile() { close(); }
+
+bool InputFile::open(const std::string& hostPath) {
+  close();
+  int fd = systemCalls().open(hostPath.c_str(), kReadFlags, 0);
+  if (fd < 0) return false;
+  struct stat st;
+  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    closeDescriptor(fd);
+    return false;
+  }
+  if (!state_) state_ = std::make_unique<State>();
+  state_->fd = fd;
+  state_->size = std::uint64_t(st.st_size);
+  return true;
+}
+
+void InputFile::close() {
+  if (!state_) return;
+  closeDescriptor(state_->fd);
+  state_->fd = -1;
+  state_->size = 0;
+}
+
+long InputFile::read(char* buffer, std::size_t size) {
+  if (!state_ || state_->fd < 0) return -1;
+  for (;;) {
+    ssize_t n = systemCalls().read(state_->fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return long(n);
+  }
+}
+
+bool InputFile::seek(std::uint64_t position) {
+  return state_ && state_->fd >= 0 &&
+         ::lseek(state_->fd, off_t(position), SEEK_SET) == off_t(position);
+}
+
+std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
+
+// ---- Output --------------------------------------------------------------
+
+OutputFile::OutputFile() = default;
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::open(const std::string& hostPath) {
+  close();
+  struct stat st;
+  int fd;
+  if (systemCalls().lstat(hostPath.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return false;
+    fd = systemCalls().open(hostPath.c_str(), kWriteFlags, 0);
+  } else if (errno == ENOENT) {
+    fd = createNew(hostPath);  // if something takes the name meanwhile, give up
+  } else {
+    return false;
+  }
+  if (fd < 0) return false;
+  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    closeDescriptor(fd);
+    return false;
+  }
+  if (!state_) state_ = std::make_unique<State>();
+  state_->fd = fd;
+  state_->path = hostPath;
+  state_->error = 0;
+  return true;
+}
+
+void OutputFile::close() {
+  if (!state_) return;
+  closeDescriptor(state_->fd);
+  state_->fd = -1;
+}
+
+bool OutputFile::isOpen() const { return state_ && state_->fd >= 0; }
+
+std::optional<EntryStat> OutputFile::stat() const {
+  struct stat st;
+  if (!isOpen() || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
+  return statFacts(st);
+}
+
+std::optional<std::string> OutputFile::dosAttrib() const {
+  char buffer[kDosAttribMax];
+  if (!isOpen()) return std::nullopt;
+  return attribValue(systemCalls().getDosAttrib(state_->fd, buffer, sizeof buffer), buffer);
+}
+
+bool OutputFile::replaceWithNewFile() {
+  if (!isOpen()) return false;
+  closeDescriptor(state_->fd);
+  state_->fd = -1;
+  if (systemCalls().unlink(state_->path.c_str()) != 0) return false;
+  int fd = createNew(state_->path);
+  if (fd < 0) return false;
+  state_->fd = fd;
+  return true;
+}
+
+bool OutputFile::empty() { return isOpen() && systemCalls().ftruncate(state_->fd, 0) == 0; }
+
+bool OutputFile::write(std::string_view first, std::string_view second) {
+  if (!isOpen()) return false;
+  struct iovec parts[2] = {
+      {const_cast<char*>(first.data()), first.size()},
+      {const_cast<char*>(second.data()), second.size()},
+  };
+  int count = second.empty() ? 1 : 2;
+  std::size_t total = first.size() + second.size();
+  ssize_t n;
+  do n = systemCalls().writev(state_->fd, parts, count);
+  while (n < 0 && errno == EINTR);
+  if (n == ssize_t(total)) return true;
+  if (n < 0) {
+    state_->error = errno;
+    return false;
+  }
+  // A short write: finish it piece by piece.
+  return finishWrite(state_->fd, first, second, std::size_t(n), state_->error);
+}
+
+int OutputFile::lastError() const { return state_ ? state_->error : 0; }
+
+// ---- Names ---------------------------------------------------------------
+
+std::optional<EntryStat> linkStat(const std::string& hostPath) {
+  struct stat st;
+  if (systemCalls().lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  return statFacts(st);
+}
+
+std::optional<std::string> linkDosAttrib(const std::string& hostPath) {
+  char buffer[kDosAttribMax];
+  return attribValue(
+      systemCalls().getPathDosAttrib(hostPath.c_str(), false, buffer, sizeof buffer), buffer);
+}
+
+bool isSymbolicLink(const std::string& hostPath) {
+  struct stat st;
+  return systemCalls().lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool unlinkFile(const std::string& hostPath) {
+  return systemCalls().unlink(hostPath.c_str()) == 0;
+}
+
+}  // namespace vorna::os

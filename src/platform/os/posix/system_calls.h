@@ -1,0 +1,40 @@
+// Every system call of the POSIX layer goes through this table, so that a
+// test can make one of them fail with the error it chooses (a full disk on
+// a write, EIO on a read, EMFILE on an open) without root, a full disk or a
+// special file system. The program itself never changes it.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+
+#include <cstddef>
+
+namespace vorna::os {
+
+struct SystemCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int directory, const char* path, int flags, mode_t mode);
+  int (*close)(int fd);
+  ssize_t (*read)(int fd, void* buffer, std::size_t size);
+  ssize_t (*write)(int fd, const void* buffer, std::size_t size);
+  ssize_t (*writev)(int fd, const struct iovec* parts, int count);
+  int (*fstat)(int fd, struct stat* st);
+  int (*fstatat)(int directory, const char* path, struct stat* st, int flags);
+  int (*lstat)(const char* path, struct stat* st);
+  int (*ftruncate)(int fd, off_t length);
+  int (*unlink)(const char* path);
+  // Directory records into a buffer: getdents64 on Linux.
+  long (*readDirectory)(int fd, char* buffer, std::size_t size);
+  // user.DOSATTRIB through a descriptor, or of a name in a directory
+  // (following a final symbolic link or not); -1 when there is none.
+  long (*getDosAttrib)(int fd, char* buffer, std::size_t size);
+  long (*getPathDosAttrib)(const char* path, bool followLink, char* buffer, std::size_t size);
+};
+
+// The table in use; a test assigns an entry and calls restoreSystemCalls()
+// when done.
+SystemCalls& systemCalls();
+void restoreSystemCalls();
+
+}  // namespace vorna::os

@@ -1,0 +1,38 @@
+// The process: its environment, its working directory, its clock and its end.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorna::os {
+
+// Makes sure descriptors 0, 1 and 2 are open, so no file takes their place.
+void guardStandardDescriptors();
+std::optional<std::string> environment(const char* name);
+// Environment names are told apart by letter case (POSIX) or not (Windows).
+bool environmentIsCaseSensitive();
+std::string workingDirectory();
+// The path with symbolic links and "." or ".." resolved, or the path as given.
+std::string canonicalPath(const std::string& path);
+bool isDirectory(const std::string& hostPath);
+// The root of a drive letter that VORNACHK_DRIVE_<L> does not map: the real
+// drive of that letter on Windows; empty on POSIX, which has no drives (the
+// drive table then takes the host root).
+std::string unmappedDriveRoot(char letter);
+[[noreturn]] void exitProcess(int code);
+std::uint64_t monotonicMicroseconds();
+// The system's words for an error number.
+std::string errorText(int error);
+
+// A moment on the local calendar and clock, as a "dir" listing shows it.
+struct LocalTime {
+  int year = 1980;
+  int month = 1;   // 1..12
+  int day = 1;     // 1..31
+  int hour = 0;    // 0..23
+  int minute = 0;  // 0..59
+};
+std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch);
+
+}  // namespace vorna::os

@@ -1,0 +1,51 @@
+// Standard input and output, the terminal's modes, and the signals that
+// break or end a run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vorna::os {
+
+bool standardOutputIsTerminal();
+bool standardInputIsTerminal();
+// Writes all of it to standard output, unbuffered; errors are ignored.
+void writeStandardOutput(std::string_view bytes);
+// One line on standard error; errors are ignored.
+void writeStandardError(std::string_view line);
+// Clears the terminal and puts the cursor at the top left.
+void clearConsole();
+// What ends a line on standard output: "\n" on POSIX, "\r\n" on Windows.
+std::string_view consoleLineEnd();
+// The name of the character set of the user's locale (LC_ALL, LC_CTYPE or
+// LANG), as nl_langinfo(CODESET) gives it; empty when that locale cannot be
+// loaded. The locale in force is left as it is.
+std::string localeCharacterSet();
+
+// Non-canonical input without echo, signal keys kept, nothing flushed.
+void enterKeyMode();
+// Puts the terminal back as it was; safe to call more than once.
+void leaveKeyMode();
+// Throws away keys typed but not yet read.
+void discardTypedKeys();
+// Reads what is waiting on standard input without waiting: bytes read, 0 when
+// nothing is waiting or the input has ended.
+std::size_t readWaitingKeys(char* buffer, std::size_t size);
+
+// SIGINT sets the break flag; SIGTERM and SIGHUP restore the terminal, remove
+// the file named by setRemoveOnSignal and end the process; SIGPIPE is ignored.
+void installSignalHandlers();
+bool breakRequested();
+// Ends the process the way a Ctrl-C ends a program: by SIGINT itself on
+// POSIX, so that a calling shell stops too; with STATUS_CONTROL_C_EXIT on
+// Windows.
+[[noreturn]] void endByBreak();
+// Ends the process at once with `exitCode`, when nothing else can be done
+// safely (memory has run out): the terminal restored, the file named by
+// setRemoveOnSignal removed, `line` on standard error. Allocates nothing.
+[[noreturn]] void endAtOnce(std::string_view line, int exitCode);
+// A host path removed if a terminating signal arrives (empty: none).
+void setRemoveOnSignal(const std::string& hostPath);
+
+}  // namespace vorna::os

@@ -1,0 +1,175 @@
+// Directories on Windows: one search, FindFirstFileA on "path\*", then
+// FindNextFileA. The entry last given keeps its find data, so asking about
+// it costs no call.
+#include "platform/os/directory.h"
+
+#include "platform/os/host_path.h"
+#include "platform/os/win32/win32_common.h"
+
+namespace vorna::os {
+
+using namespace win32;
+
+struct Directory::State {
+  bool open = false;
+  std::string path;
+  HANDLE search = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAA data{};
+  bool pending = false;  // data holds an entry not given yet
+  bool given = false;    // data describes the entry given last
+  bool volumeKnown = false;
+  DWORD volume = 0;
+};
+
+namespace {
+
+bool isDotName(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The attributes of the entry named `name`, from the find data when it is
+// the entry given last.
+std::optional<DWORD> childAttributes(const Directory::State& s, std::string_view name,
+                                     const std::string& child) {
+  if (s.given && name == std::string_view(s.data.cFileName)) return s.data.dwFileAttributes;
+  DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return attributes;
+}
+
+}  // namespace
+
+Directory::Directory() = default;
+Directory::~Directory() { close(); }
+
+bool Directory::isOpen() const { return state_ && state_->open; }
+
+bool Directory::listable() const { return isOpen(); }
+
+bool Directory::open(const std::string& hostPath) {
+  close();
+  DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  if (!state_) state_ = std::make_unique<State>();
+  State& s = *state_;
+  s = State{};
+  s.search = ::FindFirstFileA(win32Path(joinHostPath(hostPath, "*")).c_str(), &s.data);
+  if (s.search == INVALID_HANDLE_VALUE) {
+    // Only an empty root has no entry at all; anything else cannot be read.
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  } else {
+    s.pending = true;
+  }
+  s.open = true;
+  s.path = hostPath;
+  return true;
+}
+
+bool Directory::openChild(const Directory& parent, std::string_view name) {
+  close();
+  if (!parent.isOpen() || holdsWin32Wildcard(name)) return false;
+  std::string child = joinHostPath(parent.state_->path, name);
+  // A symbolic link or junction is not entered.
+  DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || isLink(attributes) ||
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  return open(child);
+}
+
+void Directory::close() {
+  if (!state_) return;
+  State& s = *state_;
+  if (s.search != INVALID_HANDLE_VALUE) ::FindClose(s.search);
+  s.search = INVALID_HANDLE_VALUE;
+  s.open = s.pending = s.given = s.volumeKnown = false;
+}
+
+bool Directory::readEntry(DirEntry& entry) {
+  if (!isOpen()) return false;
+  State& s = *state_;
+  for (;;) {
+    s.given = false;
+    if (!s.pending) {
+      if (s.search == INVALID_HANDLE_VALUE || !::FindNextFileA(s.search, &s.data)) return false;
+    }
+    s.pending = false;
+    if (isDotName(s.data.cFileName)) continue;
+    DWORD attributes = s.data.dwFileAttributes;
+    entry.name = std::string_view(s.data.cFileName);
+    if (isLink(attributes))
+      entry.type = EntryType::unknown;  // what it reaches decides
+    else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      entry.type = EntryType::directory;
+    else if (attributes & FILE_ATTRIBUTE_DEVICE)
+      entry.type = EntryType::other;
+    else
+      entry.type = EntryType::regular;
+    s.given = true;
+    return true;
+  }
+}
+
+std::optional<EntryStat> Directory::stat() const {
+  if (!isOpen()) return std::nullopt;
+  auto followed = followedFacts(state_->path);
+  if (!followed) return std::nullopt;
+  return followed->facts;
+}
+
+std::optional<EntryStat> Directory::statChild(std::string_view name) const {
+  if (!isOpen() || name.empty() || holdsWin32Wildcard(name)) return std::nullopt;
+  State& s = *state_;
+  if (!s.volumeKnown) {
+    // Entries that are no links lie on the directory's own volume.
+    auto own = followedFacts(s.path);
+    s.volume = own ? DWORD(own->facts.device) : 0;
+    s.volumeKnown = true;
+  }
+  std::string child = joinHostPath(s.path, name);
+  DWORD attributes;
+  EntryStat facts;
+  if (s.given && name == std::string_view(s.data.cFileName)) {
+    attributes = s.data.dwFileAttributes;
+    facts = factsFromAttributes(attributes, joinHalves(s.data.nFileSizeHigh, s.data.nFileSizeLow),
+                                s.data.ftLastWriteTime);
+  } else {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(win32Path(child).c_str(), GetFileExInfoStandard, &data))
+      return std::nullopt;
+    attributes = data.dwFileAttributes;
+    facts = factsFromAttributes(attributes, joinHalves(data.nFileSizeHigh, data.nFileSizeLow),
+                                data.ftLastWriteTime);
+  }
+  if (isLink(attributes)) {
+    // A link counts as what it points to; a dangling one is nothing.
+    auto followed = followedFacts(child);
+    if (!followed) return std::nullopt;
+    return followed->facts;
+  }
+  facts.device = s.volume;
+  return facts;
+}
+
+// Windows keeps no user.DOSATTRIB: the real bits come from the volume.
+std::optional<std::string> Directory::dosAttrib() const { return std::nullopt; }
+
+std::optional<std::string> Directory::childDosAttrib(std::string_view) const {
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> Directory::childVolumeDosBits(std::string_view name) const {
+  if (!isOpen() || name.empty() || holdsWin32Wildcard(name)) return std::nullopt;
+  std::string child = joinHostPath(state_->path, name);
+  auto attributes = childAttributes(*state_, name, child);
+  if (!attributes) return std::nullopt;
+  if (isLink(*attributes)) {
+    auto followed = followedFacts(child);
+    if (!followed) return std::nullopt;
+    attributes = followed->attributes;
+  }
+  return std::uint8_t(*attributes & 0xFF);
+}
+
+}  // namespace vorna::os

@@ -1,0 +1,186 @@
+// Regular files on Windows.
+#include "platform/os/file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/os/win32/win32_common.h"
+
+namespace vorna::os {
+
+using namespace win32;
+
+struct InputFile::State {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::uint64_t size = 0;
+};
+
+struct OutputFile::State {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::string path;
+  DWORD error = 0;
+  char joined[65536];  // a line and its line end, to go out in one call
+};
+
+namespace {
+
+void closeHandle(HANDLE& handle) {
+  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  handle = INVALID_HANDLE_VALUE;
+}
+
+// The link itself is opened, not what it points to, so that a link is seen
+// and refused; nothing is emptied by opening.
+HANDLE openForWriting(const std::string& hostPath, DWORD disposition) {
+  return ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+}  // namespace
+
+// ---- Input ---------------------------------------------------------------
+
+InputFile::InputFile() = default;
+InputFile::~InputFile() { close(); }
+
+bool InputFile::open(const std::string& hostPath) {
+  close();
+  HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  // Only a file on a disk: never a device, a pipe or a console.
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size;
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !::GetFileSizeEx(handle, &size)) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  if (!state_) state_ = std::make_unique<State>();
+  state_->handle = handle;
+  state_->size = std::uint64_t(size.QuadPart);
+  return true;
+}
+
+void InputFile::close() {
+  if (!state_) return;
+  closeHandle(state_->handle);
+  state_->size = 0;
+}
+
+long InputFile::read(char* buffer, std::size_t size) {
+  if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return -1;
+  DWORD got = 0;
+  DWORD wanted = DWORD(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(state_->handle, buffer, wanted, &got, nullptr)) return -1;
+  return long(got);
+}
+
+bool InputFile::seek(std::uint64_t position) {
+  if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER to, now;
+  to.QuadPart = LONGLONG(position);
+  return ::SetFilePointerEx(state_->handle, to, &now, FILE_BEGIN) &&
+         std::uint64_t(now.QuadPart) == position;
+}
+
+std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
+
+// ---- Output --------------------------------------------------------------
+
+OutputFile::OutputFile() = default;
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::open(const std::string& hostPath) {
+  close();
+  HANDLE handle = openForWriting(hostPath, OPEN_ALWAYS);
+  if (handle == INVALID_HANDLE_VALUE) return false;  // a read-only file ends here
+  BY_HANDLE_FILE_INFORMATION info;
+  constexpr DWORD kUnfit =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  bool fit = ::GetFileType(handle) == FILE_TYPE_DISK &&
+             ::GetFileInformationByHandle(handle, &info) && !(info.dwFileAttributes & kUnfit);
+  if (!fit) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  if (!state_) state_ = std::make_unique<State>();
+  state_->handle = handle;
+  state_->path = hostPath;
+  state_->error = 0;
+  return true;
+}
+
+void OutputFile::close() {
+  if (state_) closeHandle(state_->handle);
+}
+
+bool OutputFile::isOpen() const { return state_ && state_->handle != INVALID_HANDLE_VALUE; }
+
+std::optional<EntryStat> OutputFile::stat() const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!isOpen() || !::GetFileInformationByHandle(state_->handle, &info)) return std::nullopt;
+  EntryStat facts = factsFromAttributes(info.dwFileAttributes,
+                                        joinHalves(info.nFileSizeHigh, info.nFileSizeLow),
+                                        info.ftLastWriteTime);
+  facts.device = info.dwVolumeSerialNumber;
+  facts.linkCount = info.nNumberOfLinks;
+  return facts;
+}
+
+std::optional<std::string> OutputFile::dosAttrib() const { return std::nullopt; }
+
+bool OutputFile::replaceWithNewFile() {
+  if (!isOpen()) return false;
+  closeHandle(state_->handle);
+  if (!::DeleteFileA(win32Path(state_->path).c_str())) return false;
+  state_->handle = openForWriting(state_->path, CREATE_NEW);
+  return isOpen();
+}
+
+bool OutputFile::empty() { return isOpen() && ::SetEndOfFile(state_->handle); }
+
+bool OutputFile::write(std::string_view first, std::string_view second) {
+  if (!isOpen()) return false;
+  State& s = *state_;
+  bool written;
+  if (first.size() + second.size() <= sizeof s.joined) {
+    std::memcpy(s.joined, first.data(), first.size());
+    std::memcpy(s.joined + first.size(), second.data(), second.size());
+    written = writeAll(s.handle, std::string_view(s.joined, first.size() + second.size()));
+  } else {
+    written = writeAll(s.handle, first) && writeAll(s.handle, second);
+  }
+  if (!written) s.error = ::GetLastError();
+  return written;
+}
+
+int OutputFile::lastError() const { return state_ ? int(state_->error) : 0; }
+
+// ---- Names ---------------------------------------------------------------
+
+std::optional<EntryStat> linkStat(const std::string& hostPath) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExA(win32Path(hostPath).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  EntryStat facts = factsFromAttributes(
+      data.dwFileAttributes, joinHalves(data.nFileSizeHigh, data.nFileSizeLow),
+      data.ftLastWriteTime);
+  // The link itself is neither a file nor a directory.
+  if (isLink(data.dwFileAttributes)) facts.isRegular = facts.isDirectory = false;
+  return facts;
+}
+
+std::optional<std::string> linkDosAttrib(const std::string&) { return std::nullopt; }
+
+bool isSymbolicLink(const std::string& hostPath) {
+  DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && isLink(attributes);
+}
+
+bool unlinkFile(const std::string& hostPath) {
+  return ::DeleteFileA(win32Path(hostPath).c_str()) != 0;
+}
+
+}  // namespace vorna::os

@@ -1,0 +1,226 @@
+// Standard input and output, the console's modes and its control events on
+// Windows.
+#include "platform/os/terminal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "platform/os/win32/win32_common.h"
+
+namespace vorna::os {
+
+using namespace win32;
+
+namespace {
+
+// A console takes a write of at most this many bytes at a time.
+constexpr std::size_t kConsoleChunk = 8192;
+
+}  // namespace
+
+namespace {
+
+HANDLE standardInput() { return ::GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE standardOutput() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool isConsole(HANDLE handle) {
+  DWORD mode;
+  return handle && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+DWORD savedInputMode = 0;
+std::atomic<bool> inputModeSaved{false};
+
+void restoreInputMode() {
+  if (inputModeSaved.exchange(false)) ::SetConsoleMode(standardInput(), savedInputMode);
+}
+
+// Keys that put nothing into a DOS keyboard buffer.
+bool isModifierKey(WORD key) {
+  switch (key) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
+    case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_APPS: case VK_LSHIFT:
+    case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Key presses waiting in the console, as bytes: a key with a character is
+// that byte (Esc is 27), a key without one (cursor and function keys) is a
+// NUL, one key each way. Only the input records that fit are taken.
+std::size_t readConsoleKeys(HANDLE input, char* buffer, std::size_t size) {
+  std::size_t count = 0;
+  INPUT_RECORD records[32];
+  while (count < size) {
+    DWORD waiting = 0;
+    if (!::GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) break;
+    DWORD peeked = 0;
+    if (!::PeekConsoleInputA(input, records, std::min<DWORD>(waiting, 32), &peeked) ||
+        peeked == 0)
+      break;
+    DWORD taken = 0;
+    for (; taken < peeked; ++taken) {
+      const INPUT_RECORD& record = records[taken];
+      if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown ||
+          isModifierKey(record.Event.KeyEvent.wVirtualKeyCode))
+        continue;
+      std::size_t repeats = std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1);
+      if (count + repeats > size) {
+        if (count > 0) break;  // the rest waits for the next read
+        repeats = size;
+      }
+      // Esc by its key code: Wine's console gives it no character.
+      WORD code = record.Event.KeyEvent.wVirtualKeyCode;
+      char key = code == VK_ESCAPE ? '\x1b' : record.Event.KeyEvent.uChar.AsciiChar;
+      std::memset(buffer + count, key, repeats);
+      count += repeats;
+    }
+    DWORD read = 0;
+    if (taken == 0 || !::ReadConsoleInputA(input, records, taken, &read)) break;
+    if (taken < peeked) break;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool standardOutputIsTerminal() { return isConsole(standardOutput()); }
+bool standardInputIsTerminal() { return isConsole(standardInput()); }
+
+void writeStandardOutput(std::string_view bytes) {
+  HANDLE output = standardOutput();
+  if (!output || output == INVALID_HANDLE_VALUE) return;
+  writeAll(output, bytes, isConsole(output) ? kConsoleChunk : std::size_t(1) << 30);
+}
+
+void writeStandardError(std::string_view line) {
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (!error || error == INVALID_HANDLE_VALUE) return;
+  std::string text(line);
+  text += "\r\n";
+  writeAll(error, text);
+}
+
+void clearConsole() {
+  HANDLE output = standardOutput();
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!::GetConsoleScreenBufferInfo(output, &screen)) return;
+  DWORD cells = DWORD(screen.dwSize.X) * DWORD(screen.dwSize.Y);
+  COORD home = {0, 0};
+  DWORD done;
+  ::FillConsoleOutputCharacterA(output, ' ', cells, home, &done);
+  ::FillConsoleOutputAttribute(output, screen.wAttributes, cells, home, &done);
+  ::SetConsoleCursorPosition(output, home);
+}
+
+std::string_view consoleLineEnd() { return "\r\n"; }
+
+// The console's output code page stands for the locale's character set:
+// "CP437" for the DOS code page most consoles show, "UTF-8" for 65001.
+std::string localeCharacterSet() {
+  UINT page = ::GetConsoleOutputCP();
+  if (page == 0) page = ::GetOEMCP();
+  if (page == CP_UTF8) return "UTF-8";
+  return "CP" + std::to_string(page);
+}
+
+// Keys are read as console input records, which neither wait for a line nor
+// echo; the mode only has to make Ctrl-C a break rather than a key.
+void enterKeyMode() {
+  HANDLE input = standardInput();
+  DWORD mode;
+  if (inputModeSaved || !::GetConsoleMode(input, &mode)) return;
+  savedInputMode = mode;
+  inputModeSaved = true;
+  DWORD keys = (mode | ENABLE_PROCESSED_INPUT) & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+  ::SetConsoleMode(input, keys);
+}
+
+void leaveKeyMode() { restoreInputMode(); }
+
+void discardTypedKeys() {
+  HANDLE input = standardInput();
+  if (isConsole(input)) ::FlushConsoleInputBuffer(input);
+}
+
+std::size_t readWaitingKeys(char* buffer, std::size_t size) {
+  HANDLE input = standardInput();
+  if (!input || input == INVALID_HANDLE_VALUE || size == 0) return 0;
+  if (isConsole(input)) return readConsoleKeys(input, buffer, size);
+  DWORD got = 0;
+  switch (::GetFileType(input)) {
+    case FILE_TYPE_PIPE: {
+      // Only what the pipe already holds; a pipe whose writer has gone
+      // fails the peek, which is the end of the input.
+      DWORD available = 0;
+      if (!::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available == 0)
+        return 0;
+      DWORD wanted = std::min<DWORD>(available, DWORD(std::min<std::size_t>(size, 65536)));
+      if (!::ReadFile(input, buffer, wanted, &got, nullptr)) return 0;
+      return got;
+    }
+    case FILE_TYPE_DISK:  // a file never keeps a reader waiting
+      if (!::ReadFile(input, buffer, DWORD(std::min<std::size_t>(size, 65536)), &got, nullptr))
+        return 0;
+      return got;
+    default:  // NUL and other character devices: no key is ever waiting
+      return 0;
+  }
+}
+
+// ---- Signals -------------------------------------------------------------
+
+namespace {
+
+std::atomic<bool> breakFlag{false};
+SRWLOCK removeLock = SRWLOCK_INIT;
+std::string* removeOnSignal = nullptr;  // guarded by removeLock
+
+// Runs on a thread of its own. Ctrl-C and Ctrl-Break only raise the flag;
+// closing the console window ends the process, so the console mode is put
+// back and a half-written listing removed first.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    breakFlag = true;
+    return TRUE;
+  }
+  restoreInputMode();
+  ::AcquireSRWLockExclusive(&removeLock);
+  if (removeOnSignal && !removeOnSignal->empty())
+    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  ::ReleaseSRWLockExclusive(&removeLock);
+  return FALSE;  // the default handler ends the process
+}
+
+}  // namespace
+
+void installSignalHandlers() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
+
+bool breakRequested() { return breakFlag; }
+
+void endAtOnce(std::string_view line, int exitCode) {
+  restoreInputMode();
+  if (removeOnSignal && !removeOnSignal->empty())
+    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (error && error != INVALID_HANDLE_VALUE) {
+    writeAll(error, line);
+    writeAll(error, "\r\n");
+  }
+  ::ExitProcess(UINT(exitCode));
+}
+
+void endByBreak() { ::ExitProcess(UINT(STATUS_CONTROL_C_EXIT)); }
+
+void setRemoveOnSignal(const std::string& hostPath) {
+  ::AcquireSRWLockExclusive(&removeLock);
+  if (!removeOnSignal) removeOnSignal = new std::string;
+  *removeOnSignal = hostPath;
+  ::ReleaseSRWLockExclusive(&removeLock);
+}
+
+}  // namespace vorna::os
