@@ -60,8 +60,9 @@ std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd) 
 }
 
 CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
-  int input[2], output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe");
+  int input[2], output[2], errors[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(errors) != 0)
+    throw std::runtime_error("pipe");
   std::vector<std::string> env = inheritedEnvironment(false);
   if (options.mapDriveC) env.push_back("VORNACHK_DRIVE_C=" + tree.root());
   for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
@@ -84,13 +85,16 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   if (pid == 0) {
     ::dup2(input[0], 0);
     ::dup2(output[1], 1);
-    ::close(input[0]);
-    ::close(output[0]);
-    ::close(output[1]);
+    ::dup2(errors[1], 2);
+    for (int fd : {input[0], output[0], output[1], errors[0], errors[1]}) ::close(fd);
+    if (options.userId >= 0 && (::setgid(gid_t(options.userId)) != 0 ||
+                                ::setuid(uid_t(options.userId)) != 0))
+      ::_exit(125);
     execChecker(cwd, args, env);
   }
   ::close(input[0]);
   ::close(output[1]);
+  ::close(errors[1]);
 
   CheckerRun run;
   char buffer[65536];
@@ -101,6 +105,14 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     run.console.append(buffer, std::size_t(n));
   }
   ::close(output[0]);
+  // The port's own lines are few: they fit the pipe while stdout is read.
+  for (;;) {
+    ssize_t n = ::read(errors[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.errors.append(buffer, std::size_t(n));
+  }
+  ::close(errors[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

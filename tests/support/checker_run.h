@@ -18,11 +18,13 @@ struct RunOptions {
   std::string keys;                      // standard input; ends after these bytes
   bool mapDriveC = true;                 // VORNACHK_DRIVE_C is the tree root
   std::vector<std::pair<std::string, std::string>> env;
+  int userId = -1;                       // the run drops to this user and group (POSIX, as root)
 };
 
 struct CheckerRun {
   int exitCode = -1;
   std::string console;              // standard output, byte for byte
+  std::string errors;               // standard error (POSIX runs only)
   std::optional<std::string> log;   // vornachk.log in the working directory
 };
 

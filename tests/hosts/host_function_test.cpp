@@ -1,0 +1,112 @@
+// The host search and the host report called as functions on a small tree
+// in the test process.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "hosts/host_report.h"
+#include "hosts/host_search.h"
+#include "support/memory_run.h"
+#ifndef _WIN32
+#include "platform/os/posix/system_calls.h"
+#endif
+
+namespace vorna::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+XFilePaths pathsOf(const Lines& paths) {
+  XFilePaths list;
+  for (const std::string& path : paths) list.append(path);
+  return list;
+}
+
+struct ReportCase {
+  const char* what;
+  Lines paths;
+  std::string hostName;
+  Lines report;
+  std::optional<int> exitCode;  // nothing: the report returned
+};
+
+TEST(HostFunctions, ReportVerdicts) {
+  TempTree tree;
+  tree.writeFile("S/A.X", "U news gate\n");
+  tree.writeFile("S/B.X", "U news relay\nC rmail x\n");
+  tree.writeFile("S/C.X", "U news gate\n");
+  tree.writeFile("S/EMPTY.X", "");
+  tree.writeFile("S/NOHOST.X", "C rmail x\n");
+  const std::string notFound = "ERROR: Your host name \"Gate\" was not found in any of the .X files";
+  const ReportCase cases[] = {
+      {"none", {}, "gate", {"No *.X files were found."}, std::nullopt},
+      {"found", {"C:\\S\\A.X", "C:\\S\\B.X", "C:\\S\\C.X"}, "gate",
+       {"The following hosts were found:", "    gate  (in C:\\S\\A.X)",
+        "    relay  (in C:\\S\\B.X)", "", "Your host name \"gate\" was found."},
+       std::nullopt},
+      {"case counts", {"C:\\S\\A.X"}, "Gate",
+       {"The following host was found:", "    gate  (in C:\\S\\A.X)", "", notFound,
+        "       on your drive. The HOST name in your VORNA.CTL file must be",
+        "       spelled exactly as it is in the .X files including case.",
+        "       UPPERCASE is different than lowercase!"},
+       2},
+      {"dynamic, empty and hostless files", {"C:\\S\\EMPTY.X", "C:\\S\\NOHOST.X", "C:\\S\\B.X"},
+       "DYNAMIC",
+       {"The following hosts were found:", "    relay  (in C:\\S\\B.X)", "",
+        "Your host name is set to DYNAMIC which will honor any host name.", "",
+        "ERROR: 1 files had Zero length!"},
+       std::nullopt},
+      {"nothing readable", {"C:\\S\\GONE.X"}, "gate", {"The following host was found:", "None."},
+       std::nullopt},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryRun memory(tree);
+    XFilePaths paths = pathsOf(c.paths);
+    EXPECT_EQ(memory.endCode([&](vorna::Run& run) { reportHosts(run, paths, c.hostName); }),
+              c.exitCode);
+    EXPECT_EQ(memory.lines(), c.report);
+  }
+}
+
+// A trailing "." on a directory of UUCPIN: names the directory without it;
+// the files found are reported under the path as it was written.
+TEST(HostFunctions, DirectCollectionKeepsThePathAsWritten) {
+  TempTree tree;
+  tree.writeFile("UUCP/IN/A0001.X", "U news gate\n");
+  MemoryRun memory(tree);
+  EXPECT_EQ(memory.endCode([](vorna::Run& run) { hostSearch(run, "gate", "C:\\UUCP\\IN.\\"); }),
+            std::nullopt);
+  EXPECT_EQ(memory.lines(),
+            (Lines{"Searching for *.X files...", "The following host was found:",
+                   "    gate  (in C:\\UUCP\\IN.\\A0001.X)", "", "Your host name \"gate\" was found."}));
+}
+
+#ifndef _WIN32
+// The drive listing cannot be written (the disk is full): the partial file
+// is removed, the port says why, the search goes on as without a listing,
+// and the run can no longer end as a pass.
+TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  tree.writeFile("FAR/AWAY/A0001.X", "U news gate\n");
+  MemoryRun memory(tree);
+  os::systemCalls().writev = [](int, const struct iovec*, int) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  std::optional<int> exitCode = memory.endCode([](vorna::Run& run) {
+    hostSearch(run, "gate", "C:\\UUCP\\SPOOL\\");
+    run.endRun(0);
+  });
+  os::restoreSystemCalls();
+  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(memory.lines(), (Lines{"Searching for *.X files...", "No *.X files were found."}));
+  EXPECT_EQ(memory.portNotes(),
+            (Lines{"vornachk: cannot write the drive listing vornachk.$$$: No space left on device"}));
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+#endif
+
+}  // namespace
+}  // namespace vorna::test

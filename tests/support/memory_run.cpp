@@ -1,0 +1,65 @@
+#include "support/memory_run.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vorna::test {
+namespace {
+
+struct RunEnded {
+  int exitCode;
+};
+
+DriveTable treeDrives(const TempTree& tree, std::string_view cwd) {
+  std::array<std::string, 26> roots;
+  roots['C' - 'A'] = tree.root();
+  return makeDriveTable(roots, tree.path(cwd));
+}
+
+}  // namespace
+
+std::size_t TypedKeys::readWaiting(char* buffer, std::size_t size) {
+  std::size_t n = std::min(size, keys_.size());
+  std::memcpy(buffer, keys_.data(), n);
+  keys_.erase(0, n);
+  return n;
+}
+
+MemoryRun::MemoryRun(const TempTree& tree, std::string_view cwd, std::string keys)
+    : keys_(std::move(keys)),
+      disk_(treeDrives(tree, cwd), [this](std::string_view line) { portNotes_.emplace_back(line); }),
+      console_(output_),
+      keyboard_(keys_),
+      run_(disk_, console_, keyboard_,
+           [this](std::string_view line) { portNotes_.emplace_back(line); }) {
+  run_.setEndHook([](int exitCode) { throw RunEnded{exitCode}; });
+  console_.start();
+}
+
+std::optional<int> MemoryRun::endCode(const std::function<void(Run&)>& check) {
+  try {
+    check(run_);
+  } catch (const RunEnded& ended) {
+    return ended.exitCode;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> MemoryRun::lines() {
+  console_.finish();
+  std::vector<std::string> lines;
+  std::string_view text = output_.text;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) {
+      lines.back() += " (no line end)";
+      break;
+    }
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace vorna::test
