@@ -219,7 +219,7 @@ class Bench:
         daxl = inputs.copy_good_setup(drive)
         code, console, _ = self.run_checker(daxl, drive)
         with open(inputs.GOOD_EXAMPLE + ".expected", "rb") as f:
-            expected = f.read().replace(b"(exit code 0)\n", b"")
+            expected = f.read()
         if code != 0 or console != expected:
             return self.failed_check("typical run", "exit code %d, console differs from %s"
                                      % (code, "examples/good.expected"))

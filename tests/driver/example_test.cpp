@@ -1,6 +1,7 @@
-// The bundled example set-ups: each one runs to the transcript stored beside
-// it, leaves its tree as it was but for the log, and every CONFIG.CTL in them
-// is exactly what tools/make-config-ctl builds from the description next to it.
+// The bundled example set-ups: each one prints the console output and ends
+// with the exit code stored beside it, leaves its tree as it was but for the
+// log, and every CONFIG.CTL in them is exactly what tools/make-config-ctl
+// builds from the description next to it.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -53,7 +54,8 @@ void buildExample(const TempTree& tree, const std::string& name) {
       tree.writeFile(relative, bytes);
 }
 
-// The examples are the stored transcripts examples/<name>.expected.
+// The examples are those with a stored console output, examples/<name>.expected;
+// examples/<name>.status holds the run's exit code.
 std::vector<std::string> exampleNames() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(examplesDir()))
@@ -103,7 +105,7 @@ std::optional<std::string> generate(const std::string& description) {
 
 class Example : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Example, RunGivesItsStoredTranscript) {
+TEST_P(Example, RunGivesItsStoredOutputAndExitCode) {
   const std::string& name = GetParam();
   TempTree tree;
   buildExample(tree, name);
@@ -111,10 +113,8 @@ TEST_P(Example, RunGivesItsStoredTranscript) {
 
   CheckerRun run = runChecker(tree);
 
-  // The transcript is what tools/run-example prints: the console, then the
-  // exit code.
-  std::string transcript = run.console + "(exit code " + std::to_string(run.exitCode) + ")\n";
-  EXPECT_EQ(transcript, readBytes(examplesDir() / (name + ".expected")));
+  EXPECT_EQ(run.console, readBytes(examplesDir() / (name + ".expected")));
+  EXPECT_EQ(std::to_string(run.exitCode) + "\n", readBytes(examplesDir() / (name + ".status")));
   ASSERT_TRUE(run.log);
   EXPECT_EQ(*run.log, withCrLf(run.console));
   // A read-only checker: the log is the only trace it leaves.
@@ -130,17 +130,20 @@ INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::ValuesIn(exampleNames()),
                            return id;
                          });
 
-TEST(Examples, EveryVariantHasATranscriptAndTheGoodOneEndsWithDone) {
+TEST(Examples, EveryVariantHasItsOutputAndExitCodeAndTheGoodOneEndsWithDone) {
   std::vector<std::string> names = exampleNames();
   for (const auto& entry : fs::directory_iterator(examplesDir())) {
     if (!entry.is_directory()) continue;
     std::string name = entry.path().filename().string();
     EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
   }
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
     EXPECT_TRUE(fs::is_directory(examplesDir() / name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(examplesDir() / (name + ".status"))) << name;
+  }
   std::string good = readBytes(examplesDir() / "good.expected");
-  EXPECT_TRUE(good.ends_with("\nDone\n(exit code 0)\n")) << good;
+  EXPECT_TRUE(good.ends_with("\nDone\n")) << good;
+  EXPECT_EQ(readBytes(examplesDir() / "good.status"), "0\n");
 }
 
 #ifndef _WIN32
