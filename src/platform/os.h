@@ -39,7 +39,14 @@ class Directory {
 
   bool open(const std::string& hostPath);
   // Opens a subdirectory by its exact name without following a symbolic link.
+  // On POSIX no host path is kept: what is asked of it afterwards goes
+  // through its descriptor, so neither memory nor PATH_MAX grows with depth.
   bool openChild(const Directory& parent, std::string_view name);
+  // Opens the directory `other` has open, once more, for asking about its
+  // entries and opening its subdirectories (not for reading it: a POSIX
+  // duplicate shares the read position). Safe while `other` is used by
+  // another thread, as long as it is not opened or closed meanwhile.
+  bool duplicate(const Directory& other);
   void close();
   bool isOpen() const { return fd_ >= 0; }
 
@@ -52,6 +59,9 @@ class Directory {
   // The real DOS attribute bits where the volume keeps them: on a FAT mount
   // (the FAT driver's), and on every Windows volume.
   std::optional<std::uint8_t> childFatBits(std::string_view name) const;
+  // The volume keeps the real DOS bits (see childFatBits); the same answer for
+  // every directory of one volume.
+  bool keepsDosBits() const { return onFatVolume(); }
 
  private:
   bool onFatVolume() const;
@@ -100,9 +110,15 @@ class OutputFile {
   void close();
   // Writes both pieces with one system call; false when not all was written.
   bool write(std::string_view first, std::string_view second = {});
+  // The errno of the first write or close that failed (ENOSPC for a full
+  // disk on Windows, EIO for any other failure there); 0 while none has.
+  int error() const { return error_; }
 
  private:
+  bool writeBoth(std::string_view first, std::string_view second);
+
   int fd_ = -1;
+  int error_ = 0;
 };
 
 // Removes a regular, writable file; a symbolic link or a read-only file stays.
@@ -122,6 +138,18 @@ std::string canonicalPath(const std::string& path);
 std::string unmappedDriveRoot(char letter);
 [[noreturn]] void exitProcess(int code);
 std::uint64_t monotonicMicroseconds();
+// The processors this process may run on (its affinity mask, so a run under
+// taskset counts only those), at least 1.
+unsigned usableProcessors();
+// How many more descriptors the process may open before RLIMIT_NOFILE stops
+// it: the soft limit less the descriptors open now (counted up to 4,096;
+// above that the limit alone decides). Windows has no such limit: 1 << 20.
+std::size_t descriptorsAvailable();
+// Between these two calls, threads started inherit a mask that blocks every
+// asynchronous signal, so that the handlers and the break flag belong to the
+// calling thread alone. Called by the one thread that starts the others.
+void blockSignalsForNewThreads();
+void unblockSignalsAfterNewThreads();
 
 // ---- Console and keyboard ------------------------------------------------
 

@@ -8,7 +8,10 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <termios.h>
@@ -20,6 +23,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #if defined(__linux__)
 #include <linux/msdos_fs.h>
@@ -94,6 +98,28 @@ long descriptorDosAttrib(int fd, char* buffer, std::size_t size) {
 #endif
 }
 
+// Open flags for reading that never block and never follow into a terminal.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The user.DOSATTRIB value of entry `name` of the directory open as `dirFd`,
+// a final symbolic link followed, asked without the directory's path (which
+// may be longer than PATH_MAX): through /proc/self/fd where Linux has it,
+// else through a descriptor of the entry itself.
+long childDosAttribAt(int dirFd, std::string_view name, char* buffer, std::size_t size) {
+#if defined(__linux__)
+  std::string through = "/proc/self/fd/" + std::to_string(dirFd) + "/";
+  through.append(name);
+  long length = ::getxattr(through.c_str(), kDosAttribName, buffer, size);
+  if (length >= 0 || errno != ENOENT) return length;
+#endif
+  std::string child(name);
+  int fd = ::openat(dirFd, child.c_str(), kReadFlags);
+  if (fd < 0) return -1;
+  long length2 = descriptorDosAttrib(fd, buffer, size);
+  ::close(fd);
+  return length2;
+}
+
 // The read-only bit of a user.DOSATTRIB value, when it has a usable one.
 bool dosAttribSaysReadOnly(long length, const char* buffer) {
   if (length < 0) return false;
@@ -104,9 +130,6 @@ bool dosAttribSaysReadOnly(long length, const char* buffer) {
 bool isDotOrDotDot(const char* name, std::size_t length) {
   return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
-
-// Open flags for reading that never block and never follow into a terminal.
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 }  // namespace
 
@@ -126,9 +149,16 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   close();
   std::string child(name);
   fd_ = ::openat(parent.fd_, child.c_str(), kReadFlags | O_DIRECTORY | O_NOFOLLOW);
-  if (fd_ < 0) return false;
-  path_ = joinHostPath(parent.path_, child);
-  return true;
+  path_.clear();
+  return fd_ >= 0;
+}
+
+bool Directory::duplicate(const Directory& other) {
+  close();
+  if (other.fd_ < 0) return false;
+  fd_ = ::fcntl(other.fd_, F_DUPFD_CLOEXEC, 0);
+  path_.clear();
+  return fd_ >= 0;
 }
 
 void Directory::close() {
@@ -246,8 +276,12 @@ std::optional<std::string> Directory::dosAttrib() const {
 std::optional<std::string> Directory::childDosAttrib(std::string_view name) const {
   char buffer[kDosAttribMax];
   if (fd_ < 0) return std::nullopt;
-  std::string child = joinHostPath(path_, name);
-  return attribValue(pathDosAttrib(child.c_str(), true, buffer, sizeof buffer), buffer);
+  long length = childDosAttribAt(fd_, name, buffer, sizeof buffer);
+  if (length < 0 && errno == ENOENT && !path_.empty()) {
+    std::string child = joinHostPath(path_, name);
+    length = pathDosAttrib(child.c_str(), true, buffer, sizeof buffer);
+  }
+  return attribValue(length, buffer);
 }
 
 bool Directory::onFatVolume() const {
@@ -315,6 +349,7 @@ bool InputFile::seek(std::uint64_t position) {
 
 bool OutputFile::create(const std::string& hostPath) {
   close();
+  error_ = 0;
   // Never through a symbolic link, never into a device, FIFO or directory
   // (not even opened: opening one can have effects of its own), and never
   // emptying a file before it is known to be fit.
@@ -343,12 +378,19 @@ bool OutputFile::create(const std::string& hostPath) {
 }
 
 void OutputFile::close() {
-  if (fd_ >= 0) ::close(fd_);
+  // A file system that writes back late (NFS) reports a failed write here.
+  if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR && error_ == 0) error_ = errno;
   fd_ = -1;
 }
 
 bool OutputFile::write(std::string_view first, std::string_view second) {
   if (fd_ < 0) return false;
+  bool written = writeBoth(first, second);
+  if (!written && error_ == 0) error_ = errno ? errno : EIO;
+  return written;
+}
+
+bool OutputFile::writeBoth(std::string_view first, std::string_view second) {
   struct iovec parts[2] = {
       {const_cast<char*>(first.data()), first.size()},
       {const_cast<char*>(second.data()), second.size()},
@@ -372,6 +414,7 @@ bool OutputFile::write(std::string_view first, std::string_view second) {
     while (!piece.empty()) {
       ssize_t m = ::write(fd_, piece.data(), piece.size());
       if (m < 0 && errno == EINTR) continue;
+      if (m == 0) errno = ENOSPC;  // a regular file takes no bytes only when full
       if (m <= 0) return false;
       piece.remove_prefix(std::size_t(m));
     }
@@ -429,6 +472,46 @@ std::uint64_t monotonicMicroseconds() {
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return std::uint64_t(ts.tv_sec) * 1000000u + std::uint64_t(ts.tv_nsec) / 1000u;
 }
+
+unsigned usableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return unsigned(CPU_COUNT(&set));
+#endif
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? unsigned(online) : 1u;
+}
+
+std::size_t descriptorsAvailable() {
+  // A new descriptor takes the lowest free number, and fails at the limit.
+  constexpr rlim_t kCounted = 4096;
+  struct rlimit limit;
+  rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : rlim_t(256);
+  if (soft == RLIM_INFINITY || soft > rlim_t(1) << 20) soft = rlim_t(1) << 20;
+  std::size_t open = 0;
+  for (int fd = 0; rlim_t(fd) < soft && rlim_t(fd) < kCounted; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) ++open;
+  return std::size_t(soft) > open ? std::size_t(soft) - open : 0;
+}
+
+namespace {
+
+sigset_t maskBeforeThreads;
+
+}  // namespace
+
+void blockSignalsForNewThreads() {
+  // Signals the kernel sends to the thread that caused them stay open: a
+  // blocked SIGSEGV would kill the process without a word.
+  sigset_t async;
+  sigfillset(&async);
+  for (int synchronous : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+    sigdelset(&async, synchronous);
+  ::pthread_sigmask(SIG_BLOCK, &async, &maskBeforeThreads);
+}
+
+void unblockSignalsAfterNewThreads() { ::pthread_sigmask(SIG_SETMASK, &maskBeforeThreads, nullptr); }
 
 // ---- Console and keyboard ------------------------------------------------
 

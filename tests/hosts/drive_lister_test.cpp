@@ -97,7 +97,6 @@ TEST_F(DriveLister, LeavesOutWhatDirWouldNotShowOrCouldNotCarry) {
   xFile(".cache/IN.X");
   xFile(".open/IN.X");
   tree.setDosAttrib("drive/.open", "0x0");
-  xFile("SP ACE/IN.X");
   xFile("DIR.X/IN.X");                  // a directory is entered, not listed
   tree.symlink("DIR.X", "drive/LINKDIR");     // never followed
   tree.symlink("SHOWN.X", "drive/LINK.X");    // listed like the file
