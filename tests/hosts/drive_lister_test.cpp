@@ -116,6 +116,24 @@ TEST_F(DriveLister, LeavesOutWhatDirWouldNotShowOrCouldNotCarry) {
                     }));
 }
 
+// The header carries the name, blanks and all, as the host search reads it
+// from its 14th byte to its end; a file name with a blank stays out.
+TEST_F(DriveLister, EntersDirectoriesWhoseNamesHoldBlanks) {
+  xFile("SP ACE/IN.X");
+  xFile("SP ACE/a b.x");
+  xFile("TRAIL /IN.X");
+  xFile(" LEAD/DEEP ER/IN.X");
+  EXPECT_EQ(list(), logText({
+                        "Directory of C:\\ LEAD\\DEEP ER",
+                        entry("IN", "9"),
+                        "Directory of C:\\SP ACE",
+                        entry("IN", "9"),
+                        "Directory of C:\\TRAIL ",
+                        entry("IN", "9"),
+                        "        3 file(s)             27 bytes",
+                    }));
+}
+
 // Run as an ordinary user (root reads everything), in a child process.
 TEST_F(DriveLister, PassesOverUnreadableDirectories) {
   xFile("A/IN.X");
