@@ -8,23 +8,29 @@
 
 namespace vorna {
 
-// How a listing went.
+// What became of the listing file.
 struct ListingResult {
-  bool created = false;   // the file could be created or emptied
-  bool complete = false;  // and holds the whole listing
-  int error = 0;          // the system's error when a write failed
+  // The file could be created or emptied; when not, it is left as it was and
+  // there is no listing.
+  bool created = false;
+  // Every line was written; when a write failed (a full disk, an I/O error)
+  // the partial file is removed and `error` is that write's errno.
+  bool complete = false;
+  int error = 0;
 };
 
-// Lists drive `drive` (A..Z) of `drives` into the host file `listingPath`,
-// created or emptied first; nothing is written through a link or into a
-// read-only file. A listing that cannot be written whole is removed.
+// Lists drive `drive` (A..Z) of `drives` into the host file `listingPath`, created or
+// emptied first; nothing is written through a link or into a read-only file.
 ListingResult listDrive(const DriveTable& drives, char drive, const std::string& listingPath);
 
 // The same for a drive whose root is the host directory `hostRoot`: depth
 // first, each directory's names in byte order, a directory's X files before
 // its subdirectories. Hidden and system files are left out, hidden
 // directories, links to directories and other file systems are not entered,
-// unreadable directories are passed over. Ctrl-Break stops the walk.
-ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath);
+// unreadable directories are passed over. Ctrl-Break stops the walk, and
+// what was listed until then stays a complete listing. `threads` other than
+// 0 walks with at most that many threads (the output is the same).
+ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
+                       unsigned threads = 0);
 
 }  // namespace vorna

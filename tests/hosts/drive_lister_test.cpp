@@ -97,7 +97,6 @@ TEST_F(DriveLister, LeavesOutWhatDirWouldNotShowOrCouldNotCarry) {
   xFile(".cache/IN.X");
   xFile(".open/IN.X");
   tree.setDosAttrib("drive/.open", "0x0");
-  xFile("SP ACE/IN.X");
   xFile("DIR.X/IN.X");                  // a directory is entered, not listed
   tree.symlink("DIR.X", "drive/LINKDIR");     // never followed
   tree.symlink("SHOWN.X", "drive/LINK.X");    // listed like the file
@@ -114,6 +113,24 @@ TEST_F(DriveLister, LeavesOutWhatDirWouldNotShowOrCouldNotCarry) {
                         "Directory of C:\\DIR.X",
                         entry("IN", "9"),
                         "        5 file(s)             45 bytes",
+                    }));
+}
+
+// The header carries the name, blanks and all, as the host search reads it
+// from its 14th byte to its end; a file name with a blank stays out.
+TEST_F(DriveLister, EntersDirectoriesWhoseNamesHoldBlanks) {
+  xFile("SP ACE/IN.X");
+  xFile("SP ACE/a b.x");
+  xFile("TRAIL /IN.X");
+  xFile(" LEAD/DEEP ER/IN.X");
+  EXPECT_EQ(list(), logText({
+                        "Directory of C:\\ LEAD\\DEEP ER",
+                        entry("IN", "9"),
+                        "Directory of C:\\SP ACE",
+                        entry("IN", "9"),
+                        "Directory of C:\\TRAIL ",
+                        entry("IN", "9"),
+                        "        3 file(s)             27 bytes",
                     }));
 }
 

@@ -58,9 +58,9 @@ TEST(ListingFormat, NamesThatCanStandInTheListing) {
   for (std::string name : {"x", ".X.", "a.xx", "a.x ", "a b.x", " a.x", "a\rb.x", "a\x1a.x",
                            "a\\b.x", "ax", "", "X"})
     EXPECT_FALSE(isListableXFileName(name)) << name;
-  for (std::string name : {"UUCP", "a.x", "\xe9", "...", "a\nb"})
+  for (std::string name : {"UUCP", "a.x", "\xe9", "...", "a\nb", "A ", " A", "A B", "A X B"})
     EXPECT_TRUE(isEnterableDirectoryName(name)) << name;
-  for (std::string name : {"", "A ", " A", "A B", "A X B", "a\rb", "a\x1a", "a\\b"})
+  for (std::string name : {"", "a\rb", "a\x1a", "a\\b"})
     EXPECT_FALSE(isEnterableDirectoryName(name)) << name;
 }
 

@@ -6,9 +6,10 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = '\x1a';
 
-bool holdsLayoutBreaker(std::string_view name) {
+// CR and Ctrl-Z end a line or the text; a backslash would split a path.
+bool holdsLineBreaker(std::string_view name) {
   for (char c : name)
-    if (c == ' ' || c == kCr || c == kCtrlZ || c == '\\') return true;
+    if (c == kCr || c == kCtrlZ || c == '\\') return true;
   return false;
 }
 
@@ -42,11 +43,11 @@ ListingStamp dosRangeStamp(const ListingStamp& stamp) {
 bool isListableXFileName(std::string_view name) {
   if (name.size() < 2 || name[name.size() - 2] != '.') return false;
   if (name.back() != 'x' && name.back() != 'X') return false;
-  return !holdsLayoutBreaker(name);
+  return name.find(' ') == std::string_view::npos && !holdsLineBreaker(name);
 }
 
 bool isEnterableDirectoryName(std::string_view name) {
-  return !name.empty() && !holdsLayoutBreaker(name);
+  return !name.empty() && !holdsLineBreaker(name);
 }
 
 std::string listingHeaderLine(std::string_view dosDirectory) {

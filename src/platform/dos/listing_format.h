@@ -24,9 +24,9 @@ struct ListingStamp {
 bool isListableXFileName(std::string_view name);
 
 // A directory that the listing may go into: its name, written into a header
-// and read back as a DOS path, must lead to it and to nothing else (no blank,
-// which DOS drops at a name's end and which could spell " X " in a header;
-// no CR, Ctrl-Z or backslash).
+// and read back as a DOS path, must lead to it and to nothing else (no CR,
+// Ctrl-Z or backslash). Blanks may stand in it: the header is read from its
+// 14th byte to its end, blanks and all.
 bool isEnterableDirectoryName(std::string_view name);
 
 // What a header line holds before the DOS path, whose first byte is thus the

@@ -38,7 +38,14 @@ class Directory {
 
   bool open(const std::string& hostPath);
   // Opens a subdirectory by its exact name without following a symbolic link.
+  // On POSIX no host path is kept: what is asked of it afterwards goes
+  // through its descriptor, so neither memory nor PATH_MAX grows with depth.
   bool openChild(const Directory& parent, std::string_view name);
+  // Opens the directory `other` has open, once more, for asking about its
+  // entries and opening its subdirectories (not for reading it: a POSIX
+  // duplicate shares the read position). Safe while `other` is used by
+  // another thread, as long as it is not opened or closed meanwhile.
+  bool duplicate(const Directory& other);
   void close();
   bool isOpen() const;
   // A directory that may be entered but not read opens all the same: its
@@ -55,6 +62,9 @@ class Directory {
   // mount's driver knows them, and so does every Windows volume. Nothing on
   // a volume that keeps none.
   std::optional<std::uint8_t> childVolumeDosBits(std::string_view name) const;
+  // The volume keeps the DOS bits itself (see childVolumeDosBits); the same
+  // answer for every directory of one volume.
+  bool volumeKeepsDosBits() const;
 
  struct State;  // each system's own, defined in its source file
 

@@ -1,6 +1,7 @@
 // The process: its environment, its working directory, its clock and its end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,18 @@ bool isDirectory(const std::string& hostPath);
 std::string unmappedDriveRoot(char letter);
 [[noreturn]] void exitProcess(int code);
 std::uint64_t monotonicMicroseconds();
+// The processors this process may run on (its affinity mask, so a run under
+// taskset counts only those), at least 1.
+unsigned usableProcessors();
+// How many more descriptors the process may open before RLIMIT_NOFILE stops
+// it: the soft limit less the descriptors open now (counted up to 4,096;
+// above that the limit alone decides). Windows has no such limit: 1 << 20.
+std::size_t descriptorsAvailable();
+// Between these two calls, threads started inherit a mask that blocks every
+// asynchronous signal, so that the handlers and the break flag belong to the
+// calling thread alone. Called by the one thread that starts the others.
+void blockSignalsForNewThreads();
+void unblockSignalsAfterNewThreads();
 // The system's words for an error number.
 std::string errorText(int error);
 

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #if defined(__linux__)
 #include <linux/msdos_fs.h>
@@ -80,6 +82,25 @@ bool openedForReading(int fd) {
       ;
 }
 
+// The user.DOSATTRIB value of entry `name` of the directory open as `dirFd`,
+// a final symbolic link followed, asked without the directory's path (which
+// may be longer than PATH_MAX): through /proc/self/fd where Linux has it,
+// else through a descriptor of the entry itself.
+long childDosAttribAt(int dirFd, std::string_view name, char* buffer, std::size_t size) {
+#if defined(__linux__)
+  std::string through = "/proc/self/fd/" + std::to_string(dirFd) + "/";
+  through.append(name);
+  long length = systemCalls().getPathDosAttrib(through.c_str(), true, buffer, size);
+  if (length >= 0 || errno != ENOENT) return length;
+#endif
+  std::string child(name);
+  int fd = systemCalls().openat(dirFd, child.c_str(), kReadFlags, 0);
+  if (fd < 0) return -1;
+  long found = systemCalls().getDosAttrib(fd, buffer, size);
+  closeDescriptor(fd);
+  return found;
+}
+
 bool isDotOrDotDot(const char* name, std::size_t length) {
   return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
@@ -123,7 +144,19 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
   state_->listable = openedForReading(fd);
-  state_->path = joinHostPath(parent.state_->path, child);
+  state_->path.clear();
+  return true;
+}
+
+bool Directory::duplicate(const Directory& other) {
+  close();
+  if (!other.isOpen()) return false;
+  int fd = ::fcntl(other.state_->fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  if (!state_) state_ = std::make_unique<State>();
+  state_->fd = fd;
+  state_->listable = false;
+  state_->path.clear();
   return true;
 }
 
@@ -248,9 +281,20 @@ std::optional<std::string> Directory::dosAttrib() const {
 std::optional<std::string> Directory::childDosAttrib(std::string_view name) const {
   char buffer[kDosAttribMax];
   if (!isOpen()) return std::nullopt;
-  std::string child = joinHostPath(state_->path, name);
-  return attribValue(systemCalls().getPathDosAttrib(child.c_str(), true, buffer, sizeof buffer),
-                     buffer);
+  long length = childDosAttribAt(state_->fd, name, buffer, sizeof buffer);
+  if (length < 0 && errno == ENOENT && !state_->path.empty()) {
+    std::string child = joinHostPath(state_->path, name);
+    length = systemCalls().getPathDosAttrib(child.c_str(), true, buffer, sizeof buffer);
+  }
+  return attribValue(length, buffer);
+}
+
+bool Directory::volumeKeepsDosBits() const {
+#if defined(__linux__)
+  return isOpen() && onFatMount(*state_);
+#else
+  return false;
+#endif
 }
 
 std::optional<std::uint8_t> Directory::childVolumeDosBits(std::string_view name) const {

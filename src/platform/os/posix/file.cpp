@@ -53,7 +53,7 @@ bool finishWrite(int fd, std::string_view first, std::string_view second, std::s
       ssize_t m = systemCalls().write(fd, piece.data(), piece.size());
       if (m < 0 && errno == EINTR) continue;
       if (m <= 0) {
-        error = m < 0 ? errno : ENOSPC;
+        error = m < 0 ? errno : ENOSPC;  // a regular file takes no bytes only when full
         return false;
       }
       piece.remove_prefix(std::size_t(m));
@@ -136,8 +136,10 @@ bool OutputFile::open(const std::string& hostPath) {
 }
 
 void OutputFile::close() {
-  if (!state_) return;
-  closeDescriptor(state_->fd);
+  if (!state_ || state_->fd < 0) return;
+  // A file system that writes back late (NFS) reports a failed write here.
+  if (systemCalls().close(state_->fd) != 0 && errno != EINTR && state_->error == 0)
+    state_->error = errno;
   state_->fd = -1;
 }
 

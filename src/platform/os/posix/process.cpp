@@ -2,6 +2,10 @@
 #include "platform/os/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -58,6 +62,46 @@ std::uint64_t monotonicMicroseconds() {
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return std::uint64_t(ts.tv_sec) * 1000000u + std::uint64_t(ts.tv_nsec) / 1000u;
 }
+
+unsigned usableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return unsigned(CPU_COUNT(&set));
+#endif
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? unsigned(online) : 1u;
+}
+
+std::size_t descriptorsAvailable() {
+  // A new descriptor takes the lowest free number, and fails at the limit.
+  constexpr rlim_t kCounted = 4096;
+  struct rlimit limit;
+  rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : rlim_t(256);
+  if (soft == RLIM_INFINITY || soft > rlim_t(1) << 20) soft = rlim_t(1) << 20;
+  std::size_t open = 0;
+  for (int fd = 0; rlim_t(fd) < soft && rlim_t(fd) < kCounted; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) ++open;
+  return std::size_t(soft) > open ? std::size_t(soft) - open : 0;
+}
+
+namespace {
+
+sigset_t maskBeforeThreads;
+
+}  // namespace
+
+void blockSignalsForNewThreads() {
+  // Signals the kernel sends to the thread that caused them stay open: a
+  // blocked SIGSEGV would kill the process without a word.
+  sigset_t async;
+  sigfillset(&async);
+  for (int synchronous : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+    sigdelset(&async, synchronous);
+  ::pthread_sigmask(SIG_BLOCK, &async, &maskBeforeThreads);
+}
+
+void unblockSignalsAfterNewThreads() { ::pthread_sigmask(SIG_SETMASK, &maskBeforeThreads, nullptr); }
 
 std::string errorText(int error) { return std::strerror(error); }
 

@@ -78,6 +78,13 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   return open(child);
 }
 
+bool Directory::duplicate(const Directory& other) {
+  close();
+  return other.isOpen() && open(other.state_->path);
+}
+
+bool Directory::volumeKeepsDosBits() const { return isOpen(); }
+
 void Directory::close() {
   if (!state_) return;
   State& s = *state_;

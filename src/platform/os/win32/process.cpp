@@ -111,6 +111,21 @@ std::uint64_t monotonicMicroseconds() {
 }
 
 
+unsigned usableProcessors() {
+  DWORD_PTR process = 0, system = 0;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) || process == 0)
+    return 1;
+  unsigned count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count;
+}
+
+std::size_t descriptorsAvailable() { return std::size_t(1) << 20; }
+
+// Console control events come on a thread of their own: nothing to block.
+void blockSignalsForNewThreads() {}
+void unblockSignalsAfterNewThreads() {}
+
 bool isDirectory(const std::string& hostPath) {
   DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
