@@ -1,0 +1,75 @@
+# Shell functions shared by the scripts of tools/ and bench/run; sourced, never
+# run. Sourcing it moves to the top of the source tree, where every path the
+# scripts name begins.
+#
+#   source "$(dirname "$0")/lib.sh"
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
+jobs=$(nproc)
+script_name=$(basename "$0")
+
+# The builds that tests run in are RelWithDebInfo, not the default Release:
+# GCC 12 at -O3 warns falsely (-Wrestrict, inside std::string) on some test
+# files, which -Werror turns into errors, and the debug information helps
+# when a test fails.
+test_build_type=RelWithDebInfo
+
+fail() {
+  echo "$script_name: $*" >&2
+  exit 1
+}
+
+# Installs Debian packages, as root or through sudo.
+apt_install() {
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@"
+}
+
+# Installs what building and testing needs (CMake, Ninja, g++, GoogleTest)
+# and, for each argument COMMAND=PACKAGE (or just COMMAND, when the package
+# has its name), the package when the command is missing.
+ensure_tools() {
+  local need=() tool
+  command -v cmake >/dev/null || need+=(cmake)
+  command -v ninja >/dev/null || need+=(ninja-build)
+  command -v g++ >/dev/null || need+=(g++)
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  for tool in "$@"; do
+    command -v "${tool%%=*}" >/dev/null || need+=("${tool#*=}")
+  done
+  [ ${#need[@]} -eq 0 ] || apt_install "${need[@]}"
+}
+
+# cmake_configure DIR [CMAKE-OPTION...]: a Ninja build directory, configured
+# quietly.
+cmake_configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# cmake_build DIR [TARGET...]: brings the targets (all by default) up to date,
+# with Ninja's progress on standard output.
+cmake_build() {
+  local dir=$1 target targets=()
+  shift
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$dir" -j "$jobs" "${targets[@]}"
+}
+
+# copy_example NAME DRIVE: the good example set-up in directory DRIVE, with
+# the variant NAME (any name but good) copied over it.
+copy_example() {
+  local name=$1 drive=$2
+  cp -a examples/good/. "$drive/"
+  [ "$name" = good ] || cp -a "examples/$name/." "$drive/"
+}
+
+# run_example PROGRAM DRIVE [ARGUMENT...]: runs PROGRAM (an absolute path) in
+# DRIVE/DAXL with DRIVE as drive C:, and returns its exit code.
+run_example() {
+  local program=$1 drive=$2
+  shift 2
+  (cd "$drive/DAXL" && VORNACHK_DRIVE_C="$drive" "$program" "$@")
+}
