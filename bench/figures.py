@@ -12,6 +12,7 @@ peer's. Exit status 0 when every figure met its target, 1 otherwise.
 """
 
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -23,6 +24,13 @@ sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 import inputs  # noqa: E402
 
 MB = 1_000_000
+DROP_CACHES = "/proc/sys/vm/drop_caches"
+# The listing's targets against its single-threaded peer on a machine of at
+# least MANY_CORES usable cores; with fewer, it is to be no slower than the peer.
+MANY_CORES = 8
+WARM_LISTING_MANY = 0.35
+COLD_LISTING_MANY = 0.5
+LISTING_THREADS = 16  # the most threads vornachk's lister starts
 LONG_CONTROL_LINES = 3_000_000
 NEWS_LINES = 1_000_000
 CONTROL_FILES = ["VORNA.CTL", "CONFIG.CTL", "NEWS.LST", "ALIASIN.LST"]
@@ -66,12 +74,13 @@ class Bench:
         with open(os.path.join(daxl, "vornachk.log"), "rb") as log:
             return done.returncode, done.stdout, log.read()
 
-    def time_commands(self, daxl, drive, commands, runs, warmup, stdin=None):
+    def time_commands(self, daxl, drive, commands, runs, warmup, stdin=None, before_each=None):
         """Median wall times in seconds by command name, each command started
         directly in `daxl` with standard output /dev/null and standard input
         `stdin` (/dev/null by default). The commands take turns, round after
         round and in alternating order, so that a change in the machine's load
-        falls on them alike; the first `warmup` rounds are not counted."""
+        falls on them alike; the first `warmup` rounds are not counted.
+        `before_each`, when given, is called before every start, untimed."""
         actions = [(os.POSIX_SPAWN_OPEN, 0, stdin or os.devnull, os.O_RDONLY, 0),
                    (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
         env = self.env(drive)
@@ -82,6 +91,8 @@ class Bench:
         try:
             for turn in range(warmup + runs):
                 for name, argv in (commands if turn % 2 == 0 else commands[::-1]):
+                    if before_each:
+                        before_each()
                     started = time.perf_counter()
                     pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions)
                     _, status, usage = os.wait4(pid, 0)
@@ -120,22 +131,45 @@ class Bench:
 
     def listing(self):
         """The whole run, whose host search lists a drive of 200,000 files,
-        against bfs looking for the same X files."""
+        against bfs (find where bfs is missing) looking for the same X files:
+        with a warm cache on every core and on two, and with a cold cache."""
         drive = self.drive("listing")
         daxl = inputs.make_listing_drive(drive)
+        os.sync()  # the writing of the input is not what is measured
         code, console, _ = self.run_checker(daxl, drive)
         hosts = console.count(b"\n    host")
         if code != 0 or hosts != inputs.X_FILE_HOSTS:
             return self.failed_check("drive listing", "exit code %d, %d hosts listed (%d expected)"
                                      % (code, hosts, inputs.X_FILE_HOSTS))
-        medians = self.time_commands(daxl, drive, [
-            ("vornachk", [self.checker]),
-            ("bfs", ["bfs", drive, "-xdev", "-type", "f", "-iname", "*.x"]),
-            ("find", ["find", drive, "-xdev", "-type", "f", "-iname", "*.x"]),
-        ], runs=self.runs, warmup=2)
-        self.timed_figure("drive listing", medians, "bfs", 1.0)
-        print("%-15s for information: find %.1f ms, ratio vornachk/find %.2f"
-              % ("", medians["find"] * 1e3, medians["vornachk"] / medians["find"]))
+        peer = "bfs" if shutil.which("bfs") else "find"
+        search = [drive, "-xdev", "-type", "f", "-iname", "*.x"]
+        commands = [("vornachk", [self.checker]), (peer, [peer] + search)]
+        cores = len(os.sched_getaffinity(0))
+        many = cores >= MANY_CORES
+        print("%-15s %d cores; vornachk walks with up to %d threads, %s with one"
+              % ("drive listing", cores, min(cores, LISTING_THREADS), peer), flush=True)
+
+        medians = self.time_commands(daxl, drive, commands, runs=self.runs, warmup=2)
+        self.timed_figure("listing warm", medians, peer, WARM_LISTING_MANY if many else 1.0)
+        if peer == "bfs" and shutil.which("find"):
+            found = self.time_commands(daxl, drive, [("find", ["find"] + search)], runs=3, warmup=1)
+            print("%-15s for information: find %.1f ms, ratio vornachk/find %.2f"
+                  % ("", found["find"] * 1e3, medians["vornachk"] / found["find"]))
+
+        if many and shutil.which("taskset"):
+            two = sorted(os.sched_getaffinity(0))[:2]
+            pin = ["taskset", "-c", ",".join(str(c) for c in two)]
+            medians = self.time_commands(daxl, drive, [(n, pin + a) for n, a in commands],
+                                         runs=self.runs, warmup=2)
+            self.timed_figure("listing 2 cores", medians, peer, 1.0)
+
+        if not can_drop_caches():
+            print("%-15s not measured: dropping the page cache needs root and a writable "
+                  "/proc/sys/vm/drop_caches" % "listing cold", flush=True)
+            return
+        medians = self.time_commands(daxl, drive, commands, runs=max(3, self.runs // 2),
+                                     warmup=0, before_each=drop_caches)
+        self.timed_figure("listing cold", medians, peer, COLD_LISTING_MANY if many else 1.0)
 
     def long_control_drive(self):
         if self._long_control is None:
@@ -228,6 +262,18 @@ class Bench:
             ("cat", ["cat"] + CONTROL_FILES),
         ], runs=self.runs * 5, warmup=5)
         self.timed_figure("typical run", medians, "cat", 3.0)
+
+
+def can_drop_caches():
+    return os.geteuid() == 0 and os.access(DROP_CACHES, os.W_OK)
+
+
+def drop_caches():
+    """Pages, dentries and inodes out of the cache, so that the next command
+    reads the tree from the disk."""
+    os.sync()
+    with open(DROP_CACHES, "w") as f:
+        f.write("3\n")
 
 
 def strace_counts(path):

@@ -2,6 +2,7 @@
 #include "platform/os/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -79,9 +80,18 @@ std::size_t descriptorsAvailable() {
   struct rlimit limit;
   rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : rlim_t(256);
   if (soft == RLIM_INFINITY || soft > rlim_t(1) << 20) soft = rlim_t(1) << 20;
+  // One poll asks about all of them: a closed descriptor answers POLLNVAL.
+  static struct pollfd asked[kCounted];
+  nfds_t count = nfds_t(soft < kCounted ? soft : kCounted);
+  for (nfds_t fd = 0; fd < count; ++fd) asked[fd] = {int(fd), 0, 0};
   std::size_t open = 0;
-  for (int fd = 0; rlim_t(fd) < soft && rlim_t(fd) < kCounted; ++fd)
-    if (::fcntl(fd, F_GETFD) != -1) ++open;
+  if (::poll(asked, count, 0) >= 0) {
+    for (nfds_t fd = 0; fd < count; ++fd)
+      if (!(asked[fd].revents & POLLNVAL)) ++open;
+  } else {
+    for (nfds_t fd = 0; fd < count; ++fd)
+      if (::fcntl(int(fd), F_GETFD) != -1) ++open;
+  }
   return std::size_t(soft) > open ? std::size_t(soft) - open : 0;
 }
 
