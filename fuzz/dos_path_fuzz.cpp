@@ -20,7 +20,7 @@
 
 #include "fuzz_check.h"
 #include "platform/dos/dos_path.h"
-#include "platform/probes.h"
+#include "platform/dos/path_text.h"
 
 namespace {
 
