@@ -1,5 +1,7 @@
 #include "platform/disk.h"
 
+#include <algorithm>
+
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
 #include "platform/entry_attributes.h"
@@ -70,14 +72,26 @@ void Disk::noteUnmappedDrive(char drive) const {
   tellPort_(line);
 }
 
+bool Disk::insideCurrentDirectory(const DosPath& path) const {
+  const std::vector<std::string>& current = table_.currentDirectory;
+  return !table_.currentHostDirectory.empty() && path.drive == table_.currentDrive &&
+         path.directories.size() >= current.size() &&
+         std::equal(current.begin(), current.end(), path.directories.begin());
+}
+
 std::optional<HostLocation> Disk::locate(std::string_view dosPath) const {
   auto resolved = resolveDosPath(table_, dosPath);
   if (!resolved) return std::nullopt;
   noteUnmappedDrive(resolved->drive);
   std::string directory = table_.roots[std::size_t(resolved->drive - 'A')];
-  for (const std::string& component : resolved->directories) {
-    if (hasWildcards(component)) return std::nullopt;  // DOS takes them in the last name only
-    auto next = findDirectory(directory, component);
+  auto component = resolved->directories.begin();
+  if (insideCurrentDirectory(*resolved)) {
+    directory = table_.currentHostDirectory;
+    component += std::ptrdiff_t(table_.currentDirectory.size());
+  }
+  for (; component != resolved->directories.end(); ++component) {
+    if (hasWildcards(*component)) return std::nullopt;  // DOS takes them in the last name only
+    auto next = findDirectory(directory, *component);
     if (!next) return std::nullopt;
     directory = std::move(*next);
   }
@@ -104,6 +118,7 @@ std::optional<std::string> Disk::hostFileFor(std::string_view dosPath) const {
 }
 
 std::string Disk::hostPathInCurrentDirectory(std::string_view name) const {
+  if (!table_.currentHostDirectory.empty()) return joinHostPath(table_.currentHostDirectory, name);
   return joinHostPath(hostPathOf(table_, table_.currentDrive, table_.currentDirectory), name);
 }
 

@@ -49,6 +49,9 @@ class Disk {
 
  private:
   void noteUnmappedDrive(char drive) const;
+  // The path leads through the current directory, which the table can reach
+  // without walking down from the drive's root.
+  bool insideCurrentDirectory(const DosPath& path) const;
 
   DriveTable table_;
   PortNote tellPort_;

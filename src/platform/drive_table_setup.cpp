@@ -45,6 +45,7 @@ DriveSetup driveSetupFromEnvironment() {
     mapped[i] = os::canonicalPath(*value);
   }
   setup.table = makeDriveTable(mapped, os::workingDirectory());
+  setup.table.currentHostDirectory = ".";
   return setup;
 }
 

@@ -3,9 +3,12 @@
 // be entered but not read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "support/checker_run.h"
@@ -69,6 +72,54 @@ TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
   EXPECT_NE(run.console.find("Your host name \"gate\" was found."), std::string::npos)
       << run.console;
   tree.setMode("BBS", 0755);
+}
+
+// A current directory deeper than PATH_MAX: its own files are still found.
+TEST(RealMachine, CurrentDirectoryBeyondPathMax) {
+  TempTree tree;
+  const std::string level(200, 'd');
+  int fd = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::size_t depth = 0;
+  for (; depth * (level.size() + 1) <= PATH_MAX + 200; ++depth) {
+    ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+    int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+    ASSERT_GE(fd, 0);
+  }
+  int control = ::openat(fd, "VORNA.CTL", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(control, 0);
+  const std::string text = "HOST: gate\r\n";
+  ASSERT_EQ(::write(control, text.data(), text.size()), ssize_t(text.size()));
+  ::close(control);
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(output[1], 1);
+    if (::fchdir(fd) != 0) ::_exit(126);
+    std::string drive = "VORNACHK_DRIVE_C=" + tree.root();
+    char* argv[] = {const_cast<char*>(VORNACHK_BINARY), nullptr};
+    char* envp[] = {drive.data(), nullptr};
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+  }
+  ::close(output[1]);
+  ::close(fd);
+  std::string console;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+    console.append(buffer, std::size_t(n));
+  ::close(output[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);  // every key but HOST: is missing
+  EXPECT_EQ(console.substr(0, console.find("Required")),
+            consoleText({kBanner, "", "Checking VORNA.CTL..."}));
+  // The deep directories go with the tree; the removal walks them itself.
+  std::filesystem::remove_all(tree.path(level));
 }
 
 }  // namespace

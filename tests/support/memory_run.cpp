@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/os/process.h"
+
 namespace vorna::test {
 namespace {
 
@@ -11,10 +13,12 @@ struct RunEnded {
   int exitCode;
 };
 
+// Both paths in the form the host writes them (on Windows, its drive letter
+// and letter case), as the program's own drive table has them.
 DriveTable treeDrives(const TempTree& tree, std::string_view cwd) {
   std::array<std::string, 26> roots;
-  roots['C' - 'A'] = tree.root();
-  return makeDriveTable(roots, tree.path(cwd));
+  roots['C' - 'A'] = os::canonicalPath(tree.root());
+  return makeDriveTable(roots, os::canonicalPath(tree.path(cwd)));
 }
 
 }  // namespace

@@ -37,10 +37,14 @@ std::optional<std::string> environment(const char* name) {
 
 bool environmentIsCaseSensitive() { return true; }
 
+// getcwd with no buffer of its own gives a path of any length, beyond
+// PATH_MAX too (glibc, musl and the BSDs all take it so).
 std::string workingDirectory() {
-  char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return "/";
-  return buffer;
+  char* path = ::getcwd(nullptr, 0);
+  if (!path) return "/";
+  std::string result(path);
+  std::free(path);
+  return result;
 }
 
 std::string canonicalPath(const std::string& path) {
