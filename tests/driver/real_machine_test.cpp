@@ -74,6 +74,39 @@ TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
   tree.setMode("BBS", 0755);
 }
 
+// Whatever little memory a run is given, it either works or ends at once
+// with one line on standard error and exit code 2, the listing removed: it
+// never dies of an uncaught exception, nor reports a check it could not make.
+TEST(RealMachine, LowMemoryEndsCleanly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime needs more address space than the limits tried";
+#endif
+  TempTree tree;
+  writeGoodSetup(tree);
+  std::filesystem::remove(tree.path("UUCP/SPOOL/X0001.X"));  // so the drive is listed
+  tree.writeFile("FAR/A0001.X", "U news gate\n");
+  std::string good = runChecker(tree).console;
+  ASSERT_NE(good.find("(in C:\\FAR\\A0001.X)"), std::string::npos);
+  int worked = 0, ended = 0;
+  for (unsigned long megabytes = 1; megabytes <= 48; ++megabytes) {
+    SCOPED_TRACE(megabytes);
+    CheckerRun run = runChecker(tree, {.addressSpaceLimit = megabytes << 20});
+    EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+    if (run.exitCode == 127) continue;  // too little to start the program at all
+    if (run.exitCode == 0) {
+      ++worked;
+      EXPECT_EQ(run.console, good);
+      EXPECT_EQ(run.errors, "");
+    } else {
+      ++ended;
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_EQ(run.errors, "vornachk: out of memory\n");
+    }
+  }
+  EXPECT_GT(worked, 0);
+  EXPECT_GT(ended, 0) << "no limit tried was low enough to run out";
+}
+
 // A current directory deeper than PATH_MAX: its own files are still found.
 TEST(RealMachine, CurrentDirectoryBeyondPathMax) {
   TempTree tree;

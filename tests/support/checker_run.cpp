@@ -2,6 +2,7 @@
 
 #ifndef _WIN32  // Windows starts the binary in checker_run_win32.cpp
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,10 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     ::dup2(output[1], 1);
     ::dup2(errors[1], 2);
     for (int fd : {input[0], output[0], output[1], errors[0], errors[1]}) ::close(fd);
+    if (options.addressSpaceLimit) {
+      struct rlimit limit = {rlim_t(options.addressSpaceLimit), rlim_t(options.addressSpaceLimit)};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+    }
     if (options.userId >= 0 && (::setgid(gid_t(options.userId)) != 0 ||
                                 ::setuid(uid_t(options.userId)) != 0))
       ::_exit(125);

@@ -19,6 +19,7 @@ struct RunOptions {
   bool mapDriveC = true;                 // VORNACHK_DRIVE_C is the tree root
   std::vector<std::pair<std::string, std::string>> env;
   int userId = -1;                       // the run drops to this user and group (POSIX, as root)
+  unsigned long addressSpaceLimit = 0;   // RLIMIT_AS of the run in bytes (POSIX); 0: as inherited
 };
 
 struct CheckerRun {
