@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -150,8 +151,8 @@ bool writeAll(HANDLE handle, std::string_view bytes, std::size_t chunk = 1u << 3
 
 namespace {
 
-// One directory search: FindFirstFileA on "path\*", then FindNextFileA. The
-// entry last given keeps its find data, so asking about it costs no call.
+// One directory search: FindFirstFileExA on "path\*", then FindNextFileA.
+// The entry last given keeps its find data, so asking about it costs no call.
 struct FindState {
   HANDLE search = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAA data{};
@@ -181,7 +182,11 @@ bool Directory::open(const std::string& hostPath) {
   // The state lives in the entry buffer, as the entries do on POSIX.
   buffer_ = new char[sizeof(FindState)];
   FindState& find = *new (buffer_) FindState;
-  find.search = ::FindFirstFileA(win32Path(joinPath(hostPath, "*")).c_str(), &find.data);
+  // No short 8.3 names (nothing here asks for them), and entries fetched in
+  // large batches: both make a search of a large folder much cheaper.
+  find.search = ::FindFirstFileExA(win32Path(joinPath(hostPath, "*")).c_str(), FindExInfoBasic,
+                                   &find.data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
   if (find.search == INVALID_HANDLE_VALUE) {
     // Only an empty root has no entry at all; anything else cannot be read.
     if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -206,6 +211,18 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
       !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
   return open(child);
+}
+
+// Windows asks about entries by path: the duplicate is the path, with a
+// search that gives nothing.
+bool Directory::duplicate(const Directory& other) {
+  close();
+  if (!other.isOpen()) return false;
+  buffer_ = new char[sizeof(FindState)];
+  new (buffer_) FindState;
+  fd_ = 0;
+  path_ = other.path_;
+  return true;
 }
 
 void Directory::close() {
@@ -363,6 +380,7 @@ bool InputFile::seek(std::uint64_t position) {
 
 bool OutputFile::create(const std::string& hostPath) {
   close();
+  error_ = 0;
   // The link itself is opened, not what it points to, so that a link is
   // seen and refused; nothing is emptied before the file is known to be fit.
   HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_WRITE,
@@ -383,14 +401,24 @@ bool OutputFile::create(const std::string& hostPath) {
 }
 
 void OutputFile::close() {
-  if (fd_ >= 0) ::_close(fd_);
+  if (fd_ >= 0 && ::_close(fd_) != 0 && error_ == 0) error_ = EIO;
   fd_ = -1;
 }
 
 bool OutputFile::write(std::string_view first, std::string_view second) {
   if (fd_ < 0) return false;
+  bool written = writeBoth(first, second);
+  if (!written && error_ == 0) {
+    DWORD code = ::GetLastError();
+    error_ = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+  }
+  return written;
+}
+
+bool OutputFile::writeBoth(std::string_view first, std::string_view second) {
   HANDLE handle = osHandle(fd_);
-  // A line and its line end go out in one call when they fit the buffer.
+  // A line and its line end go out in one call when they fit the buffer
+  // (one buffer: the files are written by one thread at a time).
   static char joined[65536];
   if (first.size() + second.size() <= sizeof joined) {
     std::memcpy(joined, first.data(), first.size());
@@ -507,6 +535,24 @@ std::uint64_t monotonicMicroseconds() {
   return std::uint64_t(ticks / frequency) * 1000000u +
          std::uint64_t(ticks % frequency) * 1000000u / std::uint64_t(frequency);
 }
+
+unsigned usableProcessors() {
+  DWORD_PTR process = 0, system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+    unsigned count = 0;
+    for (; process; process &= process - 1) ++count;
+    return count;
+  }
+  DWORD active = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return active > 0 ? unsigned(active) : 1u;
+}
+
+// Handles have no limit that a program meets before memory runs out.
+std::size_t descriptorsAvailable() { return std::size_t(1) << 20; }
+
+// Console events come on a thread of the system's own; nothing to block.
+void blockSignalsForNewThreads() {}
+void unblockSignalsAfterNewThreads() {}
 
 // ---- Console and keyboard ------------------------------------------------
 
