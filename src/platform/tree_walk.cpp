@@ -150,10 +150,14 @@ class Walk {
     if (activeParts_.fetch_sub(1, std::memory_order_acq_rel) == 1) wakeAll();
   }
   bool done() const { return activeParts_.load(std::memory_order_acquire) == 0; }
-  void offerWork();
+  // Tells a waiting thread that work may be taken; on the main thread, when
+  // none waits, starts one more while the shape allows.
+  void offerWork(bool fromMain);
   void waitForWork();
 
  private:
+  void startHelper();
+
   void wakeAll() {
     std::lock_guard<std::mutex> hold(idleLock_);
     ++offers_;
@@ -166,7 +170,9 @@ class Walk {
   os::Directory root_;
   std::uint64_t device_ = 0;
   bool dosBits_ = false;
-  std::vector<std::unique_ptr<Walker>> walkers_;
+  std::vector<std::unique_ptr<Walker>> walkers_;  // all made before any thread starts
+  std::vector<std::thread> helpers_;               // started by the main thread only
+  bool helpersFailed_ = false;
   std::atomic<bool> stop_ = false;
   std::atomic<int> activeParts_ = 0;
   std::atomic<int> waiting_ = 0;
@@ -360,7 +366,7 @@ void Walker::commitSubdirectories(Level& level) {
     due = found_.size();
     if (due == 0) closeLevel(level);
   }
-  if (due > 1) walk_.offerWork();
+  if (due > 1) walk_.offerWork(isMain_);
 }
 
 void Walker::writeFiles() {
@@ -520,7 +526,7 @@ void Walker::helpUntilDone() {
   while (!walk_.done()) {
     if (isMain_ && os::breakRequested()) walk_.stop();
     if (!walk_.stopped() && takeWorkFromOthers()) {
-      walk_.offerWork();  // the giver may have more: the next waiting thread looks
+      walk_.offerWork(isMain_);  // the giver may have more: the next thread looks
       walkPart();
       continue;
     }
@@ -530,11 +536,28 @@ void Walker::helpUntilDone() {
 
 // ---- The threads together -------------------------------------------------
 
-void Walk::offerWork() {
-  if (waiting_.load(std::memory_order_relaxed) == 0) return;
+void Walk::offerWork(bool fromMain) {
+  if (waiting_.load(std::memory_order_relaxed) == 0) {
+    if (fromMain) startHelper();
+    return;
+  }
   std::lock_guard<std::mutex> hold(idleLock_);
   ++offers_;
   workOffered_.notify_one();
+}
+
+// Threads start as work for them appears, so a small tree costs no more than
+// the threads it can use.
+void Walk::startHelper() {
+  std::size_t index = helpers_.size() + 1;
+  if (helpersFailed_ || index >= walkers_.size()) return;
+  os::blockSignalsForNewThreads();
+  try {
+    helpers_.emplace_back([this, index] { walkers_[index]->helpUntilDone(); });
+  } catch (const std::system_error&) {
+    helpersFailed_ = true;  // fewer threads: the walk is the same
+  }
+  os::unblockSignalsAfterNewThreads();
 }
 
 void Walk::waitForWork() {
@@ -553,25 +576,14 @@ WalkTotals Walk::run(const std::string& hostRoot) {
   dosBits_ = root_.volumeKeepsDosBits();
   for (unsigned i = 0; i < std::max(shape_.threads, 1u); ++i)
     walkers_.push_back(std::make_unique<Walker>(*this, i == 0));
+  // Ctrl-Break is seen before the first directory below the root is
+  // entered, by any thread; the root itself is listed, as it always was.
+  if (os::breakRequested()) stop();
   Walker& first = *walkers_[0];
   if (!first.startAtRoot(hostRoot)) return {};
-  if (os::breakRequested()) stop();
-
-  std::vector<std::thread> threads;
-  if (walkers_.size() > 1) {
-    os::blockSignalsForNewThreads();
-    for (std::size_t i = 1; i < walkers_.size(); ++i) {
-      try {
-        threads.emplace_back([this, i] { walkers_[i]->helpUntilDone(); });
-      } catch (const std::system_error&) {
-        break;  // fewer threads: the walk is the same
-      }
-    }
-    os::unblockSignalsAfterNewThreads();
-  }
   first.walkPart();
   first.helpUntilDone();
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : helpers_) thread.join();
 
   WalkTotals totals;
   for (auto& walker : walkers_) {

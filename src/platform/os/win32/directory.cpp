@@ -1,4 +1,4 @@
-// Directories on Windows: one search, FindFirstFileA on "path\*", then
+// Directories on Windows: one search, FindFirstFileExA on "path\*", then
 // FindNextFileA. The entry last given keeps its find data, so asking about
 // it costs no call.
 #include "platform/os/directory.h"
@@ -54,7 +54,11 @@ bool Directory::open(const std::string& hostPath) {
   if (!state_) state_ = std::make_unique<State>();
   State& s = *state_;
   s = State{};
-  s.search = ::FindFirstFileA(win32Path(joinHostPath(hostPath, "*")).c_str(), &s.data);
+  // No short 8.3 names (nothing here asks for them), and entries fetched in
+  // large batches: both make a search of a large folder much cheaper.
+  s.search = ::FindFirstFileExA(win32Path(joinHostPath(hostPath, "*")).c_str(), FindExInfoBasic,
+                                &s.data, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
   if (s.search == INVALID_HANDLE_VALUE) {
     // Only an empty root has no entry at all; anything else cannot be read.
     if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
@@ -78,9 +82,16 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   return open(child);
 }
 
+// Windows asks about entries by path: the duplicate is the path, with a
+// search that gives nothing.
 bool Directory::duplicate(const Directory& other) {
   close();
-  return other.isOpen() && open(other.state_->path);
+  if (!other.isOpen()) return false;
+  if (!state_) state_ = std::make_unique<State>();
+  *state_ = State{};
+  state_->open = true;
+  state_->path = other.state_->path;
+  return true;
 }
 
 bool Directory::volumeKeepsDosBits() const { return isOpen(); }
