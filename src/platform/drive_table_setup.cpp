@@ -20,9 +20,11 @@ void noteLowerCaseVariables(char letter, std::vector<std::string>& notes) {
   char lower = char(letter - 'A' + 'a');
   for (const std::string& name :
        {variableName("vornachk_drive_", lower), variableName("VORNACHK_DRIVE_", lower)}) {
-    if (os::environment(name.c_str()))
-      notes.push_back("vornachk: " + name + " is not read; the variable is " +
-                      variableName("VORNACHK_DRIVE_", letter));
+    if (!os::environment(name.c_str())) continue;
+    std::string note = "vornachk: ";
+    note.append(name).append(" is not read; the variable is ");
+    note.append(variableName("VORNACHK_DRIVE_", letter));
+    notes.push_back(std::move(note));
   }
 }
 
@@ -40,12 +42,15 @@ DriveSetup driveSetupFromEnvironment() {
       mapped[i] = os::unmappedDriveRoot(letter);
       continue;
     }
-    if (!os::isDirectory(*value) && !setup.fault)
-      setup.fault = "vornachk: " + name + "=" + *value + " does not name a directory";
+    if (!os::isDirectory(*value) && !setup.fault) {
+      std::string fault = "vornachk: ";
+      fault.append(name).append(1, '=').append(*value).append(" does not name a directory");
+      setup.fault = std::move(fault);
+    }
     mapped[i] = os::canonicalPath(*value);
   }
   setup.table = makeDriveTable(mapped, os::workingDirectory());
-  setup.table.currentHostDirectory = ".";
+  setup.table.currentHostDirectory.assign(1, '.');  // (assigning "." trips a GCC 12 false -Wrestrict)
   return setup;
 }
 
