@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/pty_run.h"
 
 namespace vorna::test {
 namespace {
@@ -145,22 +145,7 @@ JobShell::~JobShell() {
 std::string JobShell::modesChanged() const {
   struct termios now {};
   ::tcgetattr(slave_, &now);
-  std::string changes;
-  auto note = [&](const char* what, unsigned long was, unsigned long is) {
-    if (was == is) return;
-    char text[96];
-    std::snprintf(text, sizeof text, "%s 0x%lx -> 0x%lx; ", what, was, is);
-    changes += text;
-  };
-  note("c_iflag", before_.c_iflag, now.c_iflag);
-  note("c_oflag", before_.c_oflag, now.c_oflag);
-  note("c_lflag", before_.c_lflag, now.c_lflag);
-  for (int i = 0; i < NCCS; ++i) {
-    char what[16];
-    std::snprintf(what, sizeof what, "c_cc[%d]", i);
-    note(what, before_.c_cc[i], now.c_cc[i]);
-  }
-  return changes;
+  return describeChanges(before_, now);
 }
 
 bool JobShell::waitForKeyMode() const {

@@ -54,7 +54,9 @@ void writeConsoleBlock(ConsoleBlock& block);
 // the terminal, remove the file named by setRemoveOnSignal, write the kept
 // console block and end the process by that signal. SIGTSTP restores the
 // terminal before the process stops; SIGCONT takes key mode up again when
-// the run is in the terminal's foreground. SIGPIPE is ignored.
+// the run is in the terminal's foreground. SIGPIPE is ignored. The handlers
+// count on running on the thread that writes the console: a thread started
+// for other work blocks these signals.
 void installSignalHandlers();
 bool breakRequested();
 // Ends the process the way a Ctrl-C ends a program, the kept console block

@@ -28,9 +28,12 @@ volatile sig_atomic_t terminalTaken = 0;
 // Ctrl-Z, nor after it was continued in the background.
 volatile sig_atomic_t keyModeOn = 0;
 
-// The signals whose handlers touch the terminal or end the process.
+// The signals that end the process after the terminal, the listing and the
+// console are seen to.
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
+// Those, and the ones that stop and continue it: every signal whose handler
+// touches the terminal.
 sigset_t handledSignals() {
   sigset_t set;
   sigemptyset(&set);
