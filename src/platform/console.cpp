@@ -1,11 +1,17 @@
 #include "platform/console.h"
 
-#include "platform/os/terminal.h"
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/line_reader.h"
 
 namespace vorna {
 namespace {
 
-constexpr std::size_t kBufferSize = 65536;
+// A pipe or a file gets a block once it holds kBlockSize bytes, so a block
+// never holds more than that and one line with its end: the buffer is fixed.
+constexpr std::size_t kBlockSize = 65536;
+constexpr std::size_t kCapacity = kBlockSize + kMaxLineLength + 2;
 constexpr std::size_t kLongestForm = 3;  // the UTF-8 bytes of one DOS character
 
 class StandardOutput final : public ConsoleOutput {
@@ -13,7 +19,8 @@ class StandardOutput final : public ConsoleOutput {
   bool isTerminal() const override { return os::standardOutputIsTerminal(); }
   std::string characterSet() const override { return os::localeCharacterSet(); }
   void clearScreen() override { os::clearConsole(); }
-  void write(std::string_view bytes) override { os::writeStandardOutput(bytes); }
+  void keepBlock(os::ConsoleBlock* block) override { os::keepConsoleBlock(block); }
+  void writeBlock(os::ConsoleBlock& block) override { os::writeConsoleBlock(block); }
   std::string_view lineEnd() const override { return os::consoleLineEnd(); }
 };
 
@@ -24,39 +31,61 @@ ConsoleOutput& standardOutput() {
   return output;
 }
 
-Console::Console(ConsoleOutput& output) : output_(output) {}
+Console::Console(ConsoleOutput& output) : output_(output), bytes_(new char[kCapacity]) {
+  block_.data = bytes_.get();
+}
+
+Console::~Console() {
+  if (blockKept_) output_.keepBlock(nullptr);
+}
 
 void Console::start() {
   terminal_ = output_.isTerminal();
-  pending_.reserve(kBufferSize);
+  if (!terminal_) {
+    output_.keepBlock(&block_);
+    blockKept_ = true;
+    return;
+  }
   // The locale is asked once: it does not change during a run.
-  if (!terminal_) return;
   charset_ = terminalCharsetNamed(output_.characterSet());
   output_.clearScreen();
 }
 
+void Console::append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (size_ == kCapacity) flush();
+    std::size_t n = std::min(bytes.size(), kCapacity - size_);
+    std::memcpy(bytes_.get() + size_, bytes.data(), n);
+    size_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
 void Console::flush() {
-  output_.write(pending_);
-  pending_.clear();
+  block_.filled.store(size_, std::memory_order_release);
+  output_.writeBlock(block_);
+  size_ = 0;
 }
 
 // A pipe or a file gets the bytes unchanged, in blocks, so that scripts see
-// exactly what the log holds. A block holds at most one line beyond
-// kBufferSize, and lines are bounded.
+// exactly what the log holds. Each line counts as waiting once it is whole,
+// before the log gets it: a signal that ends the run between the two leaves
+// standard output one line ahead of the log, never behind.
 void Console::writeUnchanged(std::string_view line) {
-  pending_.append(line);
-  pending_.append(output_.lineEnd());
-  if (pending_.size() >= kBufferSize) flush();
+  append(line);
+  append(output_.lineEnd());
+  block_.filled.store(size_, std::memory_order_release);
+  if (size_ >= kBlockSize) flush();
 }
 
 // A terminal shows each line at once, each byte in the form that draws it
 // and cannot drive the terminal.
 void Console::showOnTerminal(std::string_view line) {
   for (char byte : line) {
-    if (pending_.size() + kLongestForm >= kBufferSize) flush();
-    pending_.append(terminalForm(static_cast<unsigned char>(byte), charset_));
+    if (size_ + kLongestForm > kCapacity) flush();
+    append(terminalForm(static_cast<unsigned char>(byte), charset_));
   }
-  pending_.append(output_.lineEnd());
+  append(output_.lineEnd());
   flush();
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/dos/terminal_text.h"
+#include "platform/os/terminal.h"
 
 namespace vorna {
 
@@ -17,7 +19,11 @@ class ConsoleOutput {
   // The name of the locale's character set (asked once, for a terminal).
   virtual std::string characterSet() const = 0;
   virtual void clearScreen() = 0;
-  virtual void write(std::string_view bytes) = 0;
+  // The block whose waiting bytes reach the output even when the process
+  // ends by a signal (nullptr: none).
+  virtual void keepBlock(os::ConsoleBlock* block) = 0;
+  // Writes the block's waiting bytes and empties it.
+  virtual void writeBlock(os::ConsoleBlock& block) = 0;
   virtual std::string_view lineEnd() const = 0;
 
  protected:
@@ -29,22 +35,32 @@ ConsoleOutput& standardOutput();
 class Console {
  public:
   explicit Console(ConsoleOutput& output);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-  // Clears a terminal.
+  // Clears a terminal; for a pipe or a file, has the output keep the block,
+  // so that every line written here reaches it whatever ends the process.
   void start();
   void writeLine(std::string_view line);
   // Writes what is buffered.
   void finish();
 
  private:
+  void append(std::string_view bytes);
   void flush();
   void writeUnchanged(std::string_view line);
   void showOnTerminal(std::string_view line);
 
   ConsoleOutput& output_;
   bool terminal_ = false;
+  bool blockKept_ = false;
   TerminalCharset charset_ = TerminalCharset::other;
-  std::string pending_;  // bytes not yet written
+  // Bytes not yet written: size_ of them. For a pipe or a file the first
+  // block_.filled are whole lines, those that a signal still gets out.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  os::ConsoleBlock block_;
 };
 
 }  // namespace vorna

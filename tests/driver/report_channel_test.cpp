@@ -2,6 +2,7 @@
 // CR LF, replaced by every run, left alone when it may not be written, and
 // never written into a standard descriptor that was closed at the start.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -9,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "boards/config_records.h"
 #include "support/checker_run.h"
 #include "support/messages.h"
 
@@ -162,6 +165,48 @@ TEST(ReportChannel, AttributesThatAllowWritingDoNotStopTheLog) {
     tree.setDosAttrib("DAXL/vornachk.log", value);
     CheckerRun run = runChecker(tree);
     EXPECT_EQ(run.log, logText(noControlFileLines())) << testing::PrintToString(std::string(value));
+  }
+}
+
+// A set-up whose NEWS.LST names 100,000 boards the host lacks: one report
+// line each, some 8 MB of report, far more than one console block.
+void writeLongReport(const TempTree& tree) {
+  writeGoodSetup(tree);
+  tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
+  std::string news;
+  for (int n = 0; n < 100000; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
+  tree.writeFile("DAXL/NEWS.LST", news);
+}
+
+// Caught in the middle of its report by a signal, with standard output a
+// pipe, the program has written there every line the log holds, each byte
+// once, and at most the one line it was reporting when the signal came. A
+// Ctrl-C ends the run before its next line, which neither gets.
+TEST(ReportChannel, StandardOutputHoldsEveryLoggedLineWhenASignalEndsTheRun) {
+  TempTree tree;
+  writeLongReport(tree);
+  CheckerRun whole = runChecker(tree);
+  ASSERT_EQ(whole.exitCode, 0);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGINT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    // Half a console block: written to the log, not yet to standard output.
+    constexpr std::size_t kLoggedFirst = 32 * 1024;
+    ::unlink(tree.path("DAXL/vornachk.log").c_str());  // the last run's is whole
+    CheckerRun run = runChecker(tree, {.signal = signal, .signalAtLogSize = kLoggedFirst});
+    EXPECT_EQ(run.exitCode, 128 + signal);
+    ASSERT_TRUE(run.log);
+    EXPECT_GE(run.log->size(), kLoggedFirst);
+    EXPECT_LT(run.log->size(), whole.log->size());
+    std::string logged = consoleFormOfLog(*run.log);
+    if (!run.console.starts_with(logged)) {
+      ADD_FAILURE() << run.console.size() << " bytes on standard output, " << logged.size()
+                    << " logged";
+      continue;
+    }
+    std::string beyond = run.console.substr(logged.size());
+    bool oneLineOrNone = beyond.empty() || beyond.find('\n') == beyond.size() - 1;
+    EXPECT_TRUE(signal == SIGINT ? beyond.empty() : oneLineOrNone) << beyond;
+    EXPECT_TRUE(whole.console.starts_with(run.console));
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <csignal>
 
+#include "boards/config_records.h"
 #include "support/checker_run.h"
+#include "support/job_shell.h"
 #include "support/pty_run.h"
 
 namespace vorna::test {
@@ -172,6 +174,47 @@ TEST(Terminal, TerminatingSignalsRestoreModes) {
     EXPECT_EQ(run.signal, signal);
     EXPECT_EQ(run.screen.find("ERROR"), std::string::npos) << signal;
     EXPECT_EQ(run.modesChanged, "") << signal;
+  }
+}
+
+// NEWS.LST lines naming boards the host lacks, one report line each: far
+// more than a pipe holds, so the run waits on its reader, the test, and is
+// still going whenever the test looks.
+void writeLongReport(const TempTree& tree) {
+  writeGoodSetup(tree);
+  tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
+  std::string news;
+  for (int n = 0; n < 20000; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
+  tree.writeFile("DAXL/NEWS.LST", news);
+}
+
+// Ctrl-Z hands the terminal back as it was, so that the shell can read its
+// next command line; key mode comes back when the run is continued in the
+// foreground, and not while it goes on in the background.
+TEST(Terminal, CtrlZGivesTheTerminalBackUntilTheRunIsInTheForegroundAgain) {
+  for (bool throughTheBackground : {false, true}) {
+    SCOPED_TRACE(throughTheBackground ? "bg, then fg" : "fg");
+    TempTree tree;
+    writeLongReport(tree);
+    JobShell shell(tree);
+    ASSERT_TRUE(shell.waitForKeyMode());
+    shell.typeSuspendKey();
+    ASSERT_TRUE(shell.waitUntilStopped());
+    EXPECT_EQ(shell.modesChanged(), "");
+    if (throughTheBackground) {
+      shell.takeOutput();  // all it wrote before it stopped
+      shell.continueInBackground();
+      ASSERT_TRUE(shell.waitForMoreOutput());
+      EXPECT_EQ(shell.modesChanged(), "");
+    }
+    shell.continueInForeground();
+    EXPECT_TRUE(shell.waitForKeyMode());
+    EXPECT_EQ(shell.finish(), 0);
+    EXPECT_EQ(shell.modesChanged(), "");
+    std::optional<std::string> log = runLog(tree, "DAXL");
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->ends_with("Done\r\n"));
+    EXPECT_EQ(shell.output(), consoleFormOfLog(*log));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #ifndef _WIN32  // Windows starts the binary in checker_run_win32.cpp
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,11 +54,41 @@ void execChecker(const std::string& cwd, std::vector<std::string>& args,
   ::_exit(127);
 }
 
-std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd) {
-  std::string logPath = cwd.empty() ? "vornachk.log" : cwd + "/vornachk.log";
+namespace {
+
+std::string logPathIn(const std::string& cwd) {
+  return cwd.empty() ? "vornachk.log" : cwd + "/vornachk.log";
+}
+
+std::size_t logSize(const TempTree& tree, const std::string& cwd) {
   struct stat st;
-  if (::lstat(tree.path(logPath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return tree.readFile(logPath);
+  if (::lstat(tree.path(logPathIn(cwd)).c_str(), &st) != 0) return 0;
+  return std::size_t(st.st_size);
+}
+
+// Sends the signal once the log holds enough, before standard output is
+// read at all: its pipe holds one page, so the program is caught with lines
+// logged that it has not written there yet. After 10 s the signal goes
+// anyway.
+void signalOnceTheLogHasGrown(pid_t pid, int output, const TempTree& tree,
+                              const RunOptions& options) {
+#ifdef F_SETPIPE_SZ
+  ::fcntl(output, F_SETPIPE_SZ, 4096);
+#endif
+  for (int waited = 0; waited < 10000; ++waited) {
+    if (logSize(tree, options.cwd) >= options.signalAtLogSize) break;
+    ::usleep(1000);
+  }
+  ::kill(pid, options.signal);
+}
+
+}  // namespace
+
+std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd) {
+  struct stat st;
+  if (::lstat(tree.path(logPathIn(cwd)).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return tree.readFile(logPathIn(cwd));
 }
 
 CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
@@ -84,6 +115,9 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
+    // A signal that dumps core leaves no core file behind.
+    struct rlimit noCore = {0, 0};
+    if (options.signal) ::setrlimit(RLIMIT_CORE, &noCore);
     ::dup2(input[0], 0);
     ::dup2(output[1], 1);
     ::dup2(errors[1], 2);
@@ -103,6 +137,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
 
   CheckerRun run;
   char buffer[65536];
+  if (options.signal) signalOnceTheLogHasGrown(pid, output[0], tree, options);
   for (;;) {
     ssize_t n = ::read(output[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -134,6 +169,12 @@ std::string logText(std::initializer_list<std::string_view> lines) {
   return logText(std::vector<std::string>(lines.begin(), lines.end()));
 }
 std::string consoleText(const std::vector<std::string>& lines) { return joinLines(lines, "\n"); }
+std::string consoleFormOfLog(std::string_view log) {
+  std::string console;
+  for (std::size_t at = 0; at < log.size(); ++at)
+    if (!(log[at] == '\r' && at + 1 < log.size() && log[at + 1] == '\n')) console += log[at];
+  return console;
+}
 std::string logText(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
 std::string dosText(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
 

@@ -20,10 +20,14 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;
   int userId = -1;                       // the run drops to this user and group (POSIX, as root)
   unsigned long addressSpaceLimit = 0;   // RLIMIT_AS of the run in bytes (POSIX); 0: as inherited
+  // Sent to the program once vornachk.log holds `signalAtLogSize` bytes or
+  // more; standard output, a pipe of one page, is read only after that.
+  int signal = 0;
+  std::size_t signalAtLogSize = 0;
 };
 
 struct CheckerRun {
-  int exitCode = -1;
+  int exitCode = -1;                // 128 + the signal that ended the program
   std::string console;              // standard output, byte for byte
   std::string errors;               // standard error (POSIX runs only)
   std::optional<std::string> log;   // vornachk.log in the working directory
@@ -46,6 +50,8 @@ std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd);
 #endif
 
 // The bytes the console (LF) or the log (CR LF) holds for these lines.
+// The console's form of the log's bytes: each CR LF as LF.
+std::string consoleFormOfLog(std::string_view log);
 std::string consoleText(std::initializer_list<std::string_view> lines);
 std::string logText(std::initializer_list<std::string_view> lines);
 std::string consoleText(const std::vector<std::string>& lines);

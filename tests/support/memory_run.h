@@ -20,7 +20,11 @@ class CapturedConsole final : public ConsoleOutput {
   bool isTerminal() const override { return false; }
   std::string characterSet() const override { return {}; }
   void clearScreen() override {}
-  void write(std::string_view bytes) override { text.append(bytes); }
+  void keepBlock(os::ConsoleBlock*) override {}
+  void writeBlock(os::ConsoleBlock& block) override {
+    text.append(block.data, block.filled.load());
+    block.filled = 0;
+  }
   std::string_view lineEnd() const override { return "\n"; }
 
   std::string text;

@@ -66,6 +66,21 @@ void interrupt(pid_t pid, int master, int slave, const TerminalRunOptions& optio
   }
 }
 
+[[noreturn]] void startChild(int master, int slave, const std::string& cwd,
+                             std::vector<std::string>& args, std::vector<std::string>& env) {
+  // A session of its own with the terminal as its controlling terminal, so
+  // the INTR key reaches it as a real terminal's would.
+  ::close(master);
+  if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
+  ::dup2(slave, 0);
+  ::dup2(slave, 1);
+  ::dup2(slave, 2);
+  if (slave > 2) ::close(slave);
+  execChecker(cwd, args, env);
+}
+
+}  // namespace
+
 std::string describeChanges(const struct termios& before, const struct termios& after) {
   std::string changes;
   auto note = [&](const char* what, unsigned long was, unsigned long is) {
@@ -87,21 +102,6 @@ std::string describeChanges(const struct termios& before, const struct termios& 
   }
   return changes;
 }
-
-[[noreturn]] void startChild(int master, int slave, const std::string& cwd,
-                             std::vector<std::string>& args, std::vector<std::string>& env) {
-  // A session of its own with the terminal as its controlling terminal, so
-  // the INTR key reaches it as a real terminal's would.
-  ::close(master);
-  if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
-  ::dup2(slave, 0);
-  ::dup2(slave, 1);
-  ::dup2(slave, 2);
-  if (slave > 2) ::close(slave);
-  execChecker(cwd, args, env);
-}
-
-}  // namespace
 
 TerminalRun runOnTerminal(const TempTree& tree, const TerminalRunOptions& options) {
   int master = -1, slave = -1;

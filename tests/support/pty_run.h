@@ -2,6 +2,8 @@
 // and its screen, and captures what the terminal received.
 #pragma once
 
+#include <termios.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,5 +42,9 @@ struct TerminalRun {
 };
 
 TerminalRun runOnTerminal(const TempTree& tree, const TerminalRunOptions& options = {});
+
+// The terminal attributes that differ between the two, in words; empty when
+// none does.
+std::string describeChanges(const struct termios& before, const struct termios& after);
 
 }  // namespace vorna::test

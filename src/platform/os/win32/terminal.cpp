@@ -172,6 +172,37 @@ std::size_t readWaitingKeys(char* buffer, std::size_t size) {
   }
 }
 
+// ---- The console block ---------------------------------------------------
+
+namespace {
+
+// The console event handler runs on a thread of its own: the lock keeps it
+// from writing a block that the run is writing too.
+SRWLOCK blockLock = SRWLOCK_INIT;
+std::atomic<ConsoleBlock*> keptBlock{nullptr};
+
+void writeBlockLocked(ConsoleBlock& block) {
+  std::size_t end = block.filled.load(std::memory_order_acquire);
+  writeStandardOutput(std::string_view(block.data, end));
+  block.filled.store(0, std::memory_order_relaxed);
+}
+
+void writeKeptBlock() {
+  ::AcquireSRWLockExclusive(&blockLock);
+  if (ConsoleBlock* block = keptBlock.load()) writeBlockLocked(*block);
+  ::ReleaseSRWLockExclusive(&blockLock);
+}
+
+}  // namespace
+
+void keepConsoleBlock(ConsoleBlock* block) { keptBlock.store(block); }
+
+void writeConsoleBlock(ConsoleBlock& block) {
+  ::AcquireSRWLockExclusive(&blockLock);
+  writeBlockLocked(block);
+  ::ReleaseSRWLockExclusive(&blockLock);
+}
+
 // ---- Signals -------------------------------------------------------------
 
 namespace {
@@ -182,7 +213,8 @@ std::string* removeOnSignal = nullptr;  // guarded by removeLock
 
 // Runs on a thread of its own. Ctrl-C and Ctrl-Break only raise the flag;
 // closing the console window ends the process, so the console mode is put
-// back and a half-written listing removed first.
+// back, a half-written listing removed and the console's waiting lines
+// written first.
 BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
     breakFlag = true;
@@ -193,6 +225,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   if (removeOnSignal && !removeOnSignal->empty())
     ::DeleteFileA(win32Path(*removeOnSignal).c_str());
   ::ReleaseSRWLockExclusive(&removeLock);
+  writeKeptBlock();
   return FALSE;  // the default handler ends the process
 }
 
@@ -206,6 +239,7 @@ void endAtOnce(std::string_view line, int exitCode) {
   restoreInputMode();
   if (removeOnSignal && !removeOnSignal->empty())
     ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  writeKeptBlock();
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (error && error != INVALID_HANDLE_VALUE) {
     writeAll(error, line);
@@ -214,7 +248,10 @@ void endAtOnce(std::string_view line, int exitCode) {
   ::ExitProcess(UINT(exitCode));
 }
 
-void endByBreak() { ::ExitProcess(UINT(STATUS_CONTROL_C_EXIT)); }
+void endByBreak() {
+  writeKeptBlock();
+  ::ExitProcess(UINT(STATUS_CONTROL_C_EXIT));
+}
 
 void setRemoveOnSignal(const std::string& hostPath) {
   ::AcquireSRWLockExclusive(&removeLock);
