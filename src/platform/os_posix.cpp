@@ -260,6 +260,12 @@ std::optional<EntryStat> Directory::stat() const {
   return statFacts(st);
 }
 
+std::optional<std::uint64_t> Directory::volume() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return std::uint64_t(st.st_dev);
+}
+
 std::optional<EntryStat> Directory::statChild(std::string_view name) const {
   struct stat st;
   std::string child(name);

@@ -179,6 +179,10 @@ bool Directory::open(const std::string& hostPath) {
   DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
+  return startSearch(hostPath);
+}
+
+bool Directory::startSearch(const std::string& hostPath) {
   // The state lives in the entry buffer, as the entries do on POSIX.
   buffer_ = new char[sizeof(FindState)];
   FindState& find = *new (buffer_) FindState;
@@ -208,9 +212,14 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   // A symbolic link or junction is not entered.
   DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || isLink(attributes) ||
-      !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY) || !startSearch(child))
     return false;
-  return open(child);
+  const FindState& above = state(parent.buffer_);
+  if (above.volumeKnown) {
+    state(buffer_).volume = above.volume;
+    state(buffer_).volumeKnown = true;
+  }
+  return true;
 }
 
 // Windows asks about entries by path: the duplicate is the path, with a
@@ -219,7 +228,9 @@ bool Directory::duplicate(const Directory& other) {
   close();
   if (!other.isOpen()) return false;
   buffer_ = new char[sizeof(FindState)];
-  new (buffer_) FindState;
+  FindState& find = *new (buffer_) FindState;
+  find.volume = state(other.buffer_).volume;
+  find.volumeKnown = state(other.buffer_).volumeKnown;
   fd_ = 0;
   path_ = other.path_;
   return true;
@@ -269,6 +280,18 @@ std::optional<EntryStat> Directory::stat() const {
   auto followed = followedFacts(path_);
   if (!followed) return std::nullopt;
   return followed->facts;
+}
+
+std::optional<std::uint64_t> Directory::volume() const {
+  if (!isOpen()) return std::nullopt;
+  FindState& find = state(buffer_);
+  if (!find.volumeKnown) {
+    auto own = followedFacts(path_);
+    if (!own) return std::nullopt;
+    find.volume = DWORD(own->facts.device);
+    find.volumeKnown = true;
+  }
+  return find.volume;
 }
 
 std::optional<EntryStat> Directory::statChild(std::string_view name) const {

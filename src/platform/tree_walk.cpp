@@ -91,7 +91,7 @@ class Walker {
   void considerFile(const os::Directory& dir, std::string_view name,
                     std::optional<os::EntryStat> facts);
   void considerUnknown(const os::Directory& dir, std::string_view name);
-  void keepSubdirectory(std::string_view name);
+  void keepSubdirectory(const os::Directory& dir, std::string_view name);
   void commitSubdirectories(Level& level);
   void writeFiles();
   bool reopen(Level& level);
@@ -279,15 +279,17 @@ void Walker::enterSubdirectory(Level& parent) {
 }
 
 // Opens a subdirectory unless it is a link, lies on another file system or
-// is hidden.
+// is hidden (where the volume keeps the DOS bits, that was seen when its
+// parent was read).
 bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
   if (!child.dir.openChild(parent.dir, name)) return false;
-  auto facts = child.dir.stat();
-  if (!facts || facts->device != walk_.device()) {
+  auto device = child.dir.volume();
+  if (!device || *device != walk_.device()) {
     child.dir.close();
     return false;
   }
-  if (attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden) {
+  if (!walk_.volumeKeepsDosBits() &&
+      (attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden)) {
     child.dir.close();
     return false;
   }
@@ -309,7 +311,7 @@ void Walker::listDirectory(Level& level) {
         if (isListableXFileName(entry.name)) considerFile(level.dir, entry.name, std::nullopt);
         break;
       case os::EntryType::directory:
-        if (isEnterableDirectoryName(entry.name)) keepSubdirectory(entry.name);
+        if (isEnterableDirectoryName(entry.name)) keepSubdirectory(level.dir, entry.name);
         break;
       case os::EntryType::unknown:
         considerUnknown(level.dir, entry.name);
@@ -325,13 +327,13 @@ void Walker::listDirectory(Level& level) {
 // without following links finds out.
 void Walker::considerUnknown(const os::Directory& dir, std::string_view name) {
   if (!isListableXFileName(name)) {
-    if (isEnterableDirectoryName(name)) keepSubdirectory(name);
+    if (isEnterableDirectoryName(name)) keepSubdirectory(dir, name);
     return;
   }
   auto facts = dir.statChild(name);
   if (!facts) return;
   if (facts->isRegular) considerFile(dir, name, facts);
-  else if (facts->isDirectory && isEnterableDirectoryName(name)) keepSubdirectory(name);
+  else if (facts->isDirectory && isEnterableDirectoryName(name)) keepSubdirectory(dir, name);
 }
 
 void Walker::considerFile(const os::Directory& dir, std::string_view name,
@@ -342,7 +344,11 @@ void Walker::considerFile(const os::Directory& dir, std::string_view name,
   files_.push_back({std::string(name), facts->size, facts->modified});
 }
 
-void Walker::keepSubdirectory(std::string_view name) {
+// Where the volume keeps the DOS bits, the search that gives the name tells
+// them too (Windows), so a hidden directory is left out at once.
+void Walker::keepSubdirectory(const os::Directory& dir, std::string_view name) {
+  if (walk_.volumeKeepsDosBits() && (attributesOf(walk_, dir, name, true, nullptr) & kAttrHidden))
+    return;
   found_.push_back({foundBytes_.size(), name.size()});
   foundBytes_.append(name);
 }
@@ -418,8 +424,8 @@ bool Walker::reopen(Level& level) {
     hops_[1].close();
   }
   if (opened) {
-    auto facts = level.dir.stat();
-    opened = facts && facts->device == walk_.device();
+    auto device = level.dir.volume();
+    opened = device && *device == walk_.device();
   }
   std::lock_guard<std::mutex> hold(lock_);
   if (opened) {
@@ -569,9 +575,9 @@ void Walk::waitForWork() {
 
 WalkTotals Walk::run(const std::string& hostRoot) {
   if (!root_.open(hostRoot)) return {};
-  auto facts = root_.stat();
-  if (!facts) return {};
-  device_ = facts->device;
+  auto device = root_.volume();
+  if (!device) return {};
+  device_ = *device;
   dosBits_ = root_.keepsDosBits();
   for (unsigned i = 0; i < std::max(shape_.threads, 1u); ++i)
     walkers_.push_back(std::make_unique<Walker>(*this, i == 0));
