@@ -512,7 +512,7 @@ std::size_t descriptorsAvailable() {
 
 namespace {
 
-sigset_t maskBeforeThreads;
+thread_local sigset_t maskBeforeThreads;  // each starting thread's own
 
 }  // namespace
 

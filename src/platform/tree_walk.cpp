@@ -149,9 +149,9 @@ class Walk {
     if (activeParts_.fetch_sub(1, std::memory_order_acq_rel) == 1) wakeAll();
   }
   bool done() const { return activeParts_.load(std::memory_order_acquire) == 0; }
-  // Tells a waiting thread that work may be taken; on the main thread, when
-  // none waits, starts one more while the shape allows.
-  void offerWork(bool fromMain);
+  // Tells a waiting thread that work may be taken; when none waits, starts
+  // one more while the shape allows.
+  void offerWork();
   void waitForWork();
 
  private:
@@ -170,8 +170,9 @@ class Walk {
   std::uint64_t device_ = 0;
   bool dosBits_ = false;
   std::vector<std::unique_ptr<Walker>> walkers_;  // all made before any thread starts
-  std::vector<std::thread> helpers_;               // started by the main thread only
-  bool helpersFailed_ = false;
+  std::mutex helpersLock_;
+  std::vector<std::thread> helpers_;  // guarded by helpersLock_
+  std::atomic<bool> helpersLeft_ = true;
   std::atomic<bool> stop_ = false;
   std::atomic<int> activeParts_ = 0;
   std::atomic<int> waiting_ = 0;
@@ -371,7 +372,7 @@ void Walker::commitSubdirectories(Level& level) {
     due = found_.size();
     if (due == 0) closeLevel(level);
   }
-  if (due > 1) walk_.offerWork(isMain_);
+  if (due > 1) walk_.offerWork();
 }
 
 void Walker::writeFiles() {
@@ -531,7 +532,7 @@ void Walker::helpUntilDone() {
   while (!walk_.done()) {
     if (isMain_ && breakPressed()) walk_.stop();
     if (!walk_.stopped() && takeWorkFromOthers()) {
-      walk_.offerWork(isMain_);  // the giver may have more: the next thread looks
+      walk_.offerWork();  // the giver may have more: the next thread looks
       walkPart();
       continue;
     }
@@ -541,9 +542,9 @@ void Walker::helpUntilDone() {
 
 // ---- The threads together -------------------------------------------------
 
-void Walk::offerWork(bool fromMain) {
+void Walk::offerWork() {
   if (waiting_.load(std::memory_order_relaxed) == 0) {
-    if (fromMain) startHelper();
+    if (helpersLeft_.load(std::memory_order_relaxed)) startHelper();
     return;
   }
   std::lock_guard<std::mutex> hold(idleLock_);
@@ -552,15 +553,20 @@ void Walk::offerWork(bool fromMain) {
 }
 
 // Threads start as work for them appears, so a small tree costs no more than
-// the threads it can use.
+// the threads it can use. A helper that starts one passes on its own mask,
+// which blocks the signals already.
 void Walk::startHelper() {
+  std::lock_guard<std::mutex> hold(helpersLock_);
   std::size_t index = helpers_.size() + 1;
-  if (helpersFailed_ || index >= walkers_.size()) return;
+  if (index >= walkers_.size()) {
+    helpersLeft_.store(false, std::memory_order_relaxed);
+    return;
+  }
   os::blockSignalsForNewThreads();
   try {
     helpers_.emplace_back([this, index] { walkers_[index]->helpUntilDone(); });
   } catch (const std::system_error&) {
-    helpersFailed_ = true;  // fewer threads: the walk is the same
+    helpersLeft_.store(false, std::memory_order_relaxed);  // fewer threads: the same walk
   }
   os::unblockSignalsAfterNewThreads();
 }
@@ -588,6 +594,8 @@ WalkTotals Walk::run(const std::string& hostRoot) {
   if (!first.startAtRoot(hostRoot)) return {};
   first.walkPart();
   first.helpUntilDone();
+  // No part is left, so no helper starts another now.
+  std::lock_guard<std::mutex> hold(helpersLock_);
   for (std::thread& thread : helpers_) thread.join();
 
   WalkTotals totals;
