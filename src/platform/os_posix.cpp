@@ -106,18 +106,19 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // may be longer than PATH_MAX): through /proc/self/fd where Linux has it,
 // else through a descriptor of the entry itself.
 long childDosAttribAt(int dirFd, std::string_view name, char* buffer, std::size_t size) {
+  long length = -1;
 #if defined(__linux__)
   std::string through = "/proc/self/fd/" + std::to_string(dirFd) + "/";
   through.append(name);
-  long length = ::getxattr(through.c_str(), kDosAttribName, buffer, size);
+  length = ::getxattr(through.c_str(), kDosAttribName, buffer, size);
   if (length >= 0 || errno != ENOENT) return length;
 #endif
   std::string child(name);
   int fd = ::openat(dirFd, child.c_str(), kReadFlags);
   if (fd < 0) return -1;
-  long length2 = descriptorDosAttrib(fd, buffer, size);
+  length = descriptorDosAttrib(fd, buffer, size);
   ::close(fd);
-  return length2;
+  return length;
 }
 
 // The read-only bit of a user.DOSATTRIB value, when it has a usable one.
