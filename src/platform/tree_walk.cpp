@@ -92,7 +92,7 @@ class Walker {
   void considerFile(const os::Directory& dir, std::string_view name,
                     std::optional<os::EntryStat> facts);
   void considerUnknown(const os::Directory& dir, std::string_view name);
-  void keepSubdirectory(std::string_view name);
+  void keepSubdirectory(const os::Directory& dir, std::string_view name);
   void commitSubdirectories(Level& level);
   void writeFiles();
   bool reopen(Level& level);
@@ -150,9 +150,9 @@ class Walk {
     if (activeParts_.fetch_sub(1, std::memory_order_acq_rel) == 1) wakeAll();
   }
   bool done() const { return activeParts_.load(std::memory_order_acquire) == 0; }
-  // Tells a waiting thread that work may be taken; on the main thread, when
-  // none waits, starts one more while the shape allows.
-  void offerWork(bool fromMain);
+  // Tells a waiting thread that work may be taken; when none waits, starts
+  // one more while the shape allows.
+  void offerWork();
   void waitForWork();
 
  private:
@@ -171,8 +171,9 @@ class Walk {
   std::uint64_t device_ = 0;
   bool dosBits_ = false;
   std::vector<std::unique_ptr<Walker>> walkers_;  // all made before any thread starts
-  std::vector<std::thread> helpers_;               // started by the main thread only
-  bool helpersFailed_ = false;
+  std::mutex helpersLock_;
+  std::vector<std::thread> helpers_;  // guarded by helpersLock_
+  std::atomic<bool> helpersLeft_ = true;
   std::atomic<bool> stop_ = false;
   std::atomic<int> activeParts_ = 0;
   std::atomic<int> waiting_ = 0;
@@ -280,15 +281,17 @@ void Walker::enterSubdirectory(Level& parent) {
 }
 
 // Opens a subdirectory unless it is a link, lies on another file system or
-// is hidden.
+// is hidden (where the volume keeps the DOS bits, that was seen when its
+// parent was read).
 bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
   if (!child.dir.openChild(parent.dir, name)) return false;
-  auto facts = child.dir.stat();
-  if (!facts || facts->device != walk_.device()) {
+  auto device = child.dir.volume();
+  if (!device || *device != walk_.device()) {
     child.dir.close();
     return false;
   }
-  if (attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden) {
+  if (!walk_.volumeKeepsDosBits() &&
+      (attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden)) {
     child.dir.close();
     return false;
   }
@@ -310,7 +313,7 @@ void Walker::listDirectory(Level& level) {
         if (isListableXFileName(entry.name)) considerFile(level.dir, entry.name, std::nullopt);
         break;
       case os::EntryType::directory:
-        if (isEnterableDirectoryName(entry.name)) keepSubdirectory(entry.name);
+        if (isEnterableDirectoryName(entry.name)) keepSubdirectory(level.dir, entry.name);
         break;
       case os::EntryType::unknown:
         considerUnknown(level.dir, entry.name);
@@ -326,13 +329,13 @@ void Walker::listDirectory(Level& level) {
 // without following links finds out.
 void Walker::considerUnknown(const os::Directory& dir, std::string_view name) {
   if (!isListableXFileName(name)) {
-    if (isEnterableDirectoryName(name)) keepSubdirectory(name);
+    if (isEnterableDirectoryName(name)) keepSubdirectory(dir, name);
     return;
   }
   auto facts = dir.statChild(name);
   if (!facts) return;
   if (facts->isRegular) considerFile(dir, name, facts);
-  else if (facts->isDirectory && isEnterableDirectoryName(name)) keepSubdirectory(name);
+  else if (facts->isDirectory && isEnterableDirectoryName(name)) keepSubdirectory(dir, name);
 }
 
 void Walker::considerFile(const os::Directory& dir, std::string_view name,
@@ -343,7 +346,11 @@ void Walker::considerFile(const os::Directory& dir, std::string_view name,
   files_.push_back({std::string(name), facts->size, facts->modified});
 }
 
-void Walker::keepSubdirectory(std::string_view name) {
+// Where the volume keeps the DOS bits, the search that gives the name tells
+// them too (Windows), so a hidden directory is left out at once.
+void Walker::keepSubdirectory(const os::Directory& dir, std::string_view name) {
+  if (walk_.volumeKeepsDosBits() && (attributesOf(walk_, dir, name, true, nullptr) & kAttrHidden))
+    return;
   found_.push_back({foundBytes_.size(), name.size()});
   foundBytes_.append(name);
 }
@@ -366,7 +373,7 @@ void Walker::commitSubdirectories(Level& level) {
     due = found_.size();
     if (due == 0) closeLevel(level);
   }
-  if (due > 1) walk_.offerWork(isMain_);
+  if (due > 1) walk_.offerWork();
 }
 
 void Walker::writeFiles() {
@@ -419,8 +426,8 @@ bool Walker::reopen(Level& level) {
     hops_[1].close();
   }
   if (opened) {
-    auto facts = level.dir.stat();
-    opened = facts && facts->device == walk_.device();
+    auto device = level.dir.volume();
+    opened = device && *device == walk_.device();
   }
   std::lock_guard<std::mutex> hold(lock_);
   if (opened) {
@@ -526,7 +533,7 @@ void Walker::helpUntilDone() {
   while (!walk_.done()) {
     if (isMain_ && os::breakRequested()) walk_.stop();
     if (!walk_.stopped() && takeWorkFromOthers()) {
-      walk_.offerWork(isMain_);  // the giver may have more: the next thread looks
+      walk_.offerWork();  // the giver may have more: the next thread looks
       walkPart();
       continue;
     }
@@ -536,9 +543,9 @@ void Walker::helpUntilDone() {
 
 // ---- The threads together -------------------------------------------------
 
-void Walk::offerWork(bool fromMain) {
+void Walk::offerWork() {
   if (waiting_.load(std::memory_order_relaxed) == 0) {
-    if (fromMain) startHelper();
+    if (helpersLeft_.load(std::memory_order_relaxed)) startHelper();
     return;
   }
   std::lock_guard<std::mutex> hold(idleLock_);
@@ -547,15 +554,20 @@ void Walk::offerWork(bool fromMain) {
 }
 
 // Threads start as work for them appears, so a small tree costs no more than
-// the threads it can use.
+// the threads it can use. A helper that starts one passes on its own mask,
+// which blocks the signals already.
 void Walk::startHelper() {
+  std::lock_guard<std::mutex> hold(helpersLock_);
   std::size_t index = helpers_.size() + 1;
-  if (helpersFailed_ || index >= walkers_.size()) return;
+  if (index >= walkers_.size()) {
+    helpersLeft_.store(false, std::memory_order_relaxed);
+    return;
+  }
   os::blockSignalsForNewThreads();
   try {
     helpers_.emplace_back([this, index] { walkers_[index]->helpUntilDone(); });
   } catch (const std::system_error&) {
-    helpersFailed_ = true;  // fewer threads: the walk is the same
+    helpersLeft_.store(false, std::memory_order_relaxed);  // fewer threads: the same walk
   }
   os::unblockSignalsAfterNewThreads();
 }
@@ -570,9 +582,9 @@ void Walk::waitForWork() {
 
 WalkTotals Walk::run(const std::string& hostRoot) {
   if (!root_.open(hostRoot)) return {};
-  auto facts = root_.stat();
-  if (!facts) return {};
-  device_ = facts->device;
+  auto device = root_.volume();
+  if (!device) return {};
+  device_ = *device;
   dosBits_ = root_.volumeKeepsDosBits();
   for (unsigned i = 0; i < std::max(shape_.threads, 1u); ++i)
     walkers_.push_back(std::make_unique<Walker>(*this, i == 0));
@@ -583,6 +595,8 @@ WalkTotals Walk::run(const std::string& hostRoot) {
   if (!first.startAtRoot(hostRoot)) return {};
   first.walkPart();
   first.helpUntilDone();
+  // No part is left, so no helper starts another now.
+  std::lock_guard<std::mutex> hold(helpersLock_);
   for (std::thread& thread : helpers_) thread.join();
 
   WalkTotals totals;

@@ -54,6 +54,11 @@ class Directory {
 
   bool readEntry(DirEntry& entry);
   std::optional<EntryStat> stat() const;
+  // The device the directory lies on, as stat() tells it. On Windows a
+  // subdirectory opened by openChild takes its parent's volume without a
+  // call: only a link or a mount point leads to another, and neither is
+  // opened.
+  std::optional<std::uint64_t> volume() const;
   std::optional<EntryStat> statChild(std::string_view name) const;
   // The user.DOSATTRIB value of the directory itself or of one entry.
   std::optional<std::string> dosAttrib() const;

@@ -30,9 +30,9 @@ unsigned usableProcessors();
 // it: the soft limit less the descriptors open now (counted up to 4,096;
 // above that the limit alone decides). Windows has no such limit: 1 << 20.
 std::size_t descriptorsAvailable();
-// Between these two calls, threads started inherit a mask that blocks every
-// asynchronous signal, so that the handlers and the break flag belong to the
-// calling thread alone. Called by the one thread that starts the others.
+// Between these two calls, threads that the calling thread starts inherit a
+// mask that blocks every asynchronous signal, so that the handlers run on the
+// program's main thread alone. Each thread that starts others calls both.
 void blockSignalsForNewThreads();
 void unblockSignalsAfterNewThreads();
 // The system's words for an error number.

@@ -264,6 +264,12 @@ std::optional<EntryStat> Directory::stat() const {
   return statFacts(st);
 }
 
+std::optional<std::uint64_t> Directory::volume() const {
+  struct stat st;
+  if (!isOpen() || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
+  return std::uint64_t(st.st_dev);
+}
+
 std::optional<EntryStat> Directory::statChild(std::string_view name) const {
   struct stat st;
   if (!isOpen()) return std::nullopt;

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace vorna::os {
 
@@ -85,11 +86,11 @@ std::size_t descriptorsAvailable() {
   rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : rlim_t(256);
   if (soft == RLIM_INFINITY || soft > rlim_t(1) << 20) soft = rlim_t(1) << 20;
   // One poll asks about all of them: a closed descriptor answers POLLNVAL.
-  static struct pollfd asked[kCounted];
   nfds_t count = nfds_t(soft < kCounted ? soft : kCounted);
+  std::vector<struct pollfd> asked(count);  // its own, so two threads may ask at once
   for (nfds_t fd = 0; fd < count; ++fd) asked[fd] = {int(fd), 0, 0};
   std::size_t open = 0;
-  if (::poll(asked, count, 0) >= 0) {
+  if (::poll(asked.data(), count, 0) >= 0) {
     for (nfds_t fd = 0; fd < count; ++fd)
       if (!(asked[fd].revents & POLLNVAL)) ++open;
   } else {
@@ -101,7 +102,7 @@ std::size_t descriptorsAvailable() {
 
 namespace {
 
-sigset_t maskBeforeThreads;
+thread_local sigset_t maskBeforeThreads;  // each starting thread's own
 
 }  // namespace
 

@@ -37,23 +37,9 @@ std::optional<DWORD> childAttributes(const Directory::State& s, std::string_view
   return attributes;
 }
 
-}  // namespace
-
-Directory::Directory() = default;
-Directory::~Directory() { close(); }
-
-bool Directory::isOpen() const { return state_ && state_->open; }
-
-bool Directory::listable() const { return isOpen(); }
-
-bool Directory::open(const std::string& hostPath) {
-  close();
-  DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return false;
-  if (!state_) state_ = std::make_unique<State>();
-  State& s = *state_;
-  s = State{};
+// Starts the search of `hostPath`, a directory, in `s`.
+bool startSearch(Directory::State& s, const std::string& hostPath) {
+  s = Directory::State{};
   // No short 8.3 names (nothing here asks for them), and entries fetched in
   // large batches: both make a search of a large folder much cheaper.
   s.search = ::FindFirstFileExA(win32Path(joinHostPath(hostPath, "*")).c_str(), FindExInfoBasic,
@@ -70,6 +56,24 @@ bool Directory::open(const std::string& hostPath) {
   return true;
 }
 
+}  // namespace
+
+Directory::Directory() = default;
+Directory::~Directory() { close(); }
+
+bool Directory::isOpen() const { return state_ && state_->open; }
+
+bool Directory::listable() const { return isOpen(); }
+
+bool Directory::open(const std::string& hostPath) {
+  close();
+  DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  if (!state_) state_ = std::make_unique<State>();
+  return startSearch(*state_, hostPath);
+}
+
 bool Directory::openChild(const Directory& parent, std::string_view name) {
   close();
   if (!parent.isOpen() || holdsWin32Wildcard(name)) return false;
@@ -79,7 +83,13 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   if (attributes == INVALID_FILE_ATTRIBUTES || isLink(attributes) ||
       !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
-  return open(child);
+  if (!state_) state_ = std::make_unique<State>();
+  if (!startSearch(*state_, child)) return false;
+  // Only a link or a mount point leads to another volume, and neither is
+  // opened here.
+  state_->volume = parent.state_->volume;
+  state_->volumeKnown = parent.state_->volumeKnown;
+  return true;
 }
 
 // Windows asks about entries by path: the duplicate is the path, with a
@@ -91,6 +101,8 @@ bool Directory::duplicate(const Directory& other) {
   *state_ = State{};
   state_->open = true;
   state_->path = other.state_->path;
+  state_->volume = other.state_->volume;
+  state_->volumeKnown = other.state_->volumeKnown;
   return true;
 }
 
@@ -134,6 +146,18 @@ std::optional<EntryStat> Directory::stat() const {
   auto followed = followedFacts(state_->path);
   if (!followed) return std::nullopt;
   return followed->facts;
+}
+
+std::optional<std::uint64_t> Directory::volume() const {
+  if (!isOpen()) return std::nullopt;
+  State& s = *state_;
+  if (!s.volumeKnown) {
+    auto own = followedFacts(s.path);
+    if (!own) return std::nullopt;
+    s.volume = DWORD(own->facts.device);
+    s.volumeKnown = true;
+  }
+  return s.volume;
 }
 
 std::optional<EntryStat> Directory::statChild(std::string_view name) const {
