@@ -6,7 +6,6 @@ namespace vorna {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
-constexpr std::size_t kHeldLimit = std::size_t(8) << 20;
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
@@ -35,7 +34,7 @@ void ListingOutput::flush(Piece* piece) {
   if (!isFirst(piece)) {
     held_ += piece->text_.size() - piece->counted_;
     piece->counted_ = piece->text_.size();
-    if (held_ <= kHeldLimit) return;
+    if (held_ <= heldLimit_) return;
     becameFirst_.wait(hold, [&] { return isFirst(piece) || failed_; });
   }
   writeOut(*piece);

@@ -19,13 +19,16 @@ namespace vorna {
 // its piece goes right after the giver's. The first piece goes to the file as
 // it fills; a later one is held until every piece before it is done. Pieces
 // held in memory are few in practice (only directories with X files have
-// lines), and bounded: past kHeldLimit bytes held, a thread that would hold
-// more waits until its piece is the first.
+// lines), and bounded: past the held limit, a thread that would hold more
+// waits until its piece is the first.
 class ListingOutput {
  public:
   class Piece;
 
-  explicit ListingOutput(os::OutputFile& file) : file_(file) {}
+  static constexpr std::size_t kHeldLimit = std::size_t(8) << 20;
+
+  explicit ListingOutput(os::OutputFile& file, std::size_t heldLimit = kHeldLimit)
+      : file_(file), heldLimit_(heldLimit) {}
   ListingOutput(const ListingOutput&) = delete;
   ListingOutput& operator=(const ListingOutput&) = delete;
 
@@ -50,6 +53,7 @@ class ListingOutput {
   bool isFirst(const Piece* piece) const { return !pieces_.empty() && &pieces_.front() == piece; }
 
   os::OutputFile& file_;
+  const std::size_t heldLimit_;
   mutable std::mutex lock_;
   std::condition_variable becameFirst_;
   std::list<Piece> pieces_;  // in walk order; written pieces are gone
