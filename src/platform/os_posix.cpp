@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #if defined(__linux__)
 #include <linux/msdos_fs.h>
@@ -497,11 +498,11 @@ std::size_t descriptorsAvailable() {
   rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : rlim_t(256);
   if (soft == RLIM_INFINITY || soft > rlim_t(1) << 20) soft = rlim_t(1) << 20;
   // One poll asks about all of them: a closed descriptor answers POLLNVAL.
-  static struct pollfd asked[kCounted];
   nfds_t count = nfds_t(soft < kCounted ? soft : kCounted);
+  std::vector<struct pollfd> asked(count);
   for (nfds_t fd = 0; fd < count; ++fd) asked[fd] = {int(fd), 0, 0};
   std::size_t open = 0;
-  if (::poll(asked, count, 0) >= 0) {
+  if (::poll(asked.data(), count, 0) >= 0) {
     for (nfds_t fd = 0; fd < count; ++fd)
       if (!(asked[fd].revents & POLLNVAL)) ++open;
   } else {
