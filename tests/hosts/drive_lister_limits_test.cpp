@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host_setup.h"
 #include "platform/drive_lister.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
@@ -154,6 +155,30 @@ TEST_F(DriveListerLimits, SixteenDescriptorsListA40LevelTree) {
     EXPECT_EXIT(listWithSixteenDescriptors(threads), ::testing::ExitedWithCode(0), "")
         << threads << " threads (0: as the machine gives)";
   }
+}
+
+// The whole program with 16 descriptors, as `ulimit -n 16` leaves it: the one
+// X file of the drive lies 40 levels down, and its host is found.
+TEST(DriveListerLimitsRun, SixteenDescriptorsStillFindADeepHost) {
+  TempTree tree;
+  writeHostSetup(tree, "HOST: gate", false);
+  std::string deep = "DEEP";
+  std::string dos = "C:\\DEEP";
+  for (int i = 1; i < 40; ++i) {
+    deep += "/L" + std::to_string(i);
+    dos += "\\L" + std::to_string(i);
+  }
+  tree.writeFile(deep + "/IN.X", "U n deephost\r\n");
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit limit = {16, saved.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  CheckerRun run = runChecker(tree);  // the binary inherits the limit
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  std::vector<std::string> lines = searchLines(run);
+  ASSERT_GE(lines.size(), 3u) << run.console;
+  EXPECT_EQ(lines[1], "The following host was found:");
+  EXPECT_EQ(lines[2], "    deephost  (in " + dos + "\\IN.X)");
 }
 
 // 22 levels of 200-byte names: the deepest directory's host path is longer
