@@ -27,7 +27,13 @@ constexpr std::string_view kLineEnd = "\r\n";
 // takes nothing more, so the file ends with whole lines.
 class ListingWriter {
  public:
-  bool create(const std::string& hostPath) { return createForWriting(file_, hostPath); }
+  // The listing is a temporary file: where the system can, it goes with the
+  // process even when the process is killed before the file is read back.
+  bool create(const std::string& hostPath) {
+    if (!createForWriting(file_, hostPath)) return false;
+    file_.removeAtProcessEnd();
+    return true;
+  }
   bool failed() const { return failed_; }
   int error() const { return error_; }
 
