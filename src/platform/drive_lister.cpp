@@ -15,6 +15,9 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   os::OutputFile file;
   // A file that cannot be made fit for writing stays as it is: no listing.
   if (!createForWriting(file, listingPath)) return result;
+  // The listing is a temporary file: where the system can, it goes with the
+  // process even when the process is killed before the file is read back.
+  file.removeAtProcessEnd();
   result.created = true;
   os::setRemoveOnSignal(listingPath);
   WalkShape shape = walkShapeForThisMachine(threads);

@@ -2,8 +2,6 @@
 // standard input and output pipes, in the run's working directory.
 #include "support/checker_run_win32.h"
 
-#include "support/win32.h"
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -133,19 +131,8 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   return run;
 }
 
-CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
-  Pipe input, output;
-  // The keys fit the pipe, so writing them all before the run never waits.
-  makePipe(input, true, DWORD(std::max<std::size_t>(options.keys.size() + 1, 4096)));
-  makePipe(output, false, 65536);
-  std::string_view keys = options.keys;
-  while (!keys.empty()) {
-    DWORD written = 0;
-    if (!::WriteFile(input.write, keys.data(), DWORD(keys.size()), &written, nullptr)) break;
-    keys.remove_prefix(written);
-  }
-  closeHandle(input.write);
-
+CheckerProcess::CheckerProcess(const TempTree& tree, const RunOptions& options, HANDLE input,
+                               HANDLE output) {
   std::string commandLine;
   std::string binary = binaryPath();
   appendArgument(commandLine, binary);
@@ -159,30 +146,62 @@ CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input.read;
-  startup.hStdOutput = output.write;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
   startup.hStdError = errors;
-  PROCESS_INFORMATION process = {};
-  CheckerRun run;
   bool started = ::CreateProcessA(binary.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                  env.data(), cwd.c_str(), &startup, &process);
+                                  env.data(), cwd.c_str(), &startup, &process_);
   closeHandle(errors);
-  closeHandle(input.read);
-  closeHandle(output.write);
   if (!started) {
+    process_ = {};
     // As the POSIX runner's child ends: 126 without its directory, else 127.
     bool noDirectory = ::GetFileAttributesA(cwd.c_str()) == INVALID_FILE_ATTRIBUTES;
-    run.exitCode = noDirectory ? 126 : 127;
+    startFailure_ = noDirectory ? 126 : 127;
+  }
+}
+
+CheckerProcess::~CheckerProcess() {
+  if (!started()) return;
+  if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    ::TerminateProcess(process_.hProcess, 1);
+    ::WaitForSingleObject(process_.hProcess, INFINITE);
+  }
+  ::CloseHandle(process_.hThread);
+  ::CloseHandle(process_.hProcess);
+}
+
+int CheckerProcess::wait() {
+  if (!started()) return startFailure_;
+  ::WaitForSingleObject(process_.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process_.hProcess, &code);
+  return int(code);
+}
+
+CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
+  Pipe input, output;
+  // The keys fit the pipe, so writing them all before the run never waits.
+  makePipe(input, true, DWORD(std::max<std::size_t>(options.keys.size() + 1, 4096)));
+  makePipe(output, false, 65536);
+  std::string_view keys = options.keys;
+  while (!keys.empty()) {
+    DWORD written = 0;
+    if (!::WriteFile(input.write, keys.data(), DWORD(keys.size()), &written, nullptr)) break;
+    keys.remove_prefix(written);
+  }
+  closeHandle(input.write);
+
+  CheckerProcess process(tree, options, input.read, output.write);
+  closeHandle(input.read);
+  closeHandle(output.write);
+  CheckerRun run;
+  if (!process.started()) {
+    run.exitCode = process.startFailure();
     return run;
   }
-  ::CloseHandle(process.hThread);
 
   run.console = readAll(output.read);
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hProcess);
-  run.exitCode = int(code);
+  run.exitCode = process.wait();
   std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
   // Only a plain file is read back, as on POSIX: a directory of that name is no log.
   DWORD attributes = ::GetFileAttributesA(tree.path(logPath).c_str());

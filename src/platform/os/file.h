@@ -59,6 +59,15 @@ class OutputFile {
   // with the system's error in lastError().
   bool write(std::string_view first, std::string_view second = {});
   int lastError() const;
+  // Makes the open file a temporary one that the system itself removes when
+  // the process ends by any way, killed included, unless unlinkFile has
+  // deleted it before; until then it stays where it is, to be closed, read
+  // by name and deleted as any file. One file at a time: a later call while
+  // another file is held does nothing. Windows holds the file open for
+  // deletion on close. POSIX has no such notion, so this does nothing there:
+  // only the signals that can be caught remove the file, through
+  // setRemoveOnSignal.
+  void removeAtProcessEnd();
 
  struct State;  // each system's own, defined in its source file
 

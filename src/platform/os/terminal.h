@@ -11,7 +11,9 @@ namespace vorna::os {
 
 bool standardOutputIsTerminal();
 bool standardInputIsTerminal();
-// Writes all of it to standard output, unbuffered; errors are ignored.
+// Writes all of it to standard output, unbuffered; errors are ignored. A
+// Windows console is given the UTF-8 as UTF-16; elsewhere the bytes go as
+// they are.
 void writeStandardOutput(std::string_view bytes);
 // One line on standard error; errors are ignored.
 void writeStandardError(std::string_view line);
@@ -21,7 +23,8 @@ void clearConsole();
 std::string_view consoleLineEnd();
 // The name of the character set of the user's locale (LC_ALL, LC_CTYPE or
 // LANG), as nl_langinfo(CODESET) gives it; empty when that locale cannot be
-// loaded. The locale in force is left as it is.
+// loaded. The locale in force is left as it is. On Windows "UTF-8" when
+// standard output is a console, else the console's code page.
 std::string localeCharacterSet();
 
 // Non-canonical input without echo, signal keys kept, nothing flushed.

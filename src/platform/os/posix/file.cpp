@@ -192,6 +192,11 @@ bool OutputFile::write(std::string_view first, std::string_view second) {
 
 int OutputFile::lastError() const { return state_ ? state_->error : 0; }
 
+// A file unlinked while open would go with its last descriptor, but then it
+// could no longer be read by name; what is left to POSIX is removing it on
+// the signals that can be caught.
+void OutputFile::removeAtProcessEnd() {}
+
 // ---- Names ---------------------------------------------------------------
 
 std::optional<EntryStat> linkStat(const std::string& hostPath) {

@@ -37,6 +37,40 @@ HANDLE openForWriting(const std::string& hostPath, DWORD disposition) {
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
+// The file that the system removes when the process ends: a handle opened
+// for deletion on close, which Windows closes however the process ends, and
+// which lets other handles read and delete the file meanwhile. The file's
+// identity tells when unlinkFile deletes it by some spelling of its name.
+struct RemovalHold {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+};
+RemovalHold removalHold;
+
+bool isHeld(const BY_HANDLE_FILE_INFORMATION& info) {
+  return removalHold.handle != INVALID_HANDLE_VALUE &&
+         info.dwVolumeSerialNumber == removalHold.volume &&
+         info.nFileIndexHigh == removalHold.indexHigh && info.nFileIndexLow == removalHold.indexLow;
+}
+
+// Whether the entry that the name reaches itself is the held file.
+bool namesHeldFile(const std::string& hostPath) {
+  if (removalHold.handle == INVALID_HANDLE_VALUE) return false;
+  HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool held = ::GetFileInformationByHandle(handle, &info) && isHeld(info);
+  ::CloseHandle(handle);
+  return held;
+}
+
+// Closing the hold removes the file, or lets it go once other handles close.
+void releaseHold() { closeHandle(removalHold.handle); }
+
 }  // namespace
 
 // ---- Input ---------------------------------------------------------------
@@ -158,6 +192,17 @@ bool OutputFile::write(std::string_view first, std::string_view second) {
 
 int OutputFile::lastError() const { return state_ ? int(state_->error) : 0; }
 
+void OutputFile::removeAtProcessEnd() {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!isOpen() || removalHold.handle != INVALID_HANDLE_VALUE ||
+      !::GetFileInformationByHandle(state_->handle, &info))
+    return;
+  // The same file as the open handle, not whatever the name reaches now.
+  HANDLE handle = ::ReOpenFile(state_->handle, DELETE, kShareAll, FILE_FLAG_DELETE_ON_CLOSE);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  removalHold = {handle, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 // ---- Names ---------------------------------------------------------------
 
 std::optional<EntryStat> linkStat(const std::string& hostPath) {
@@ -179,8 +224,13 @@ bool isSymbolicLink(const std::string& hostPath) {
   return attributes != INVALID_FILE_ATTRIBUTES && isLink(attributes);
 }
 
+// A held file stays under its name until its hold is closed, which the
+// deletion does at once, so the name is free again.
 bool unlinkFile(const std::string& hostPath) {
-  return ::DeleteFileA(win32Path(hostPath).c_str()) != 0;
+  bool held = namesHeldFile(hostPath);
+  if (!::DeleteFileA(win32Path(hostPath).c_str())) return false;
+  if (held) releaseHold();
+  return true;
 }
 
 }  // namespace vorna::os

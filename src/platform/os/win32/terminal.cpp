@@ -15,12 +15,8 @@ using namespace win32;
 
 namespace {
 
-// A console takes a write of at most this many bytes at a time.
+// A console takes a write of at most this many characters at a time.
 constexpr std::size_t kConsoleChunk = 8192;
-
-}  // namespace
-
-namespace {
 
 HANDLE standardInput() { return ::GetStdHandle(STD_INPUT_HANDLE); }
 HANDLE standardOutput() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
@@ -86,15 +82,63 @@ std::size_t readConsoleKeys(HANDLE input, char* buffer, std::size_t size) {
   return count;
 }
 
+// How many bytes at the front of `text` are whole UTF-8 characters: a
+// character that the end cuts off is left out.
+std::size_t wholeCharacterLength(std::string_view text) {
+  std::size_t size = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    auto byte = static_cast<unsigned char>(text[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
+void writeWide(HANDLE console, const WCHAR* text, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, text, DWORD(size), &written, nullptr) || written == 0) return;
+    text += written;
+    size -= written;
+  }
+}
+
+// The console is given UTF-16, which it shows whatever its code page, so a
+// DOS glyph drawn in UTF-8 appears as itself and not as "?". A character cut
+// off at the end of one write is kept for the next.
+void writeConsoleText(HANDLE console, std::string_view utf8) {
+  static char text[kConsoleChunk];  // the bytes kept from the last write first
+  static std::size_t kept = 0;
+  WCHAR wide[kConsoleChunk];
+  while (!utf8.empty()) {
+    std::size_t taken = std::min(utf8.size(), kConsoleChunk - kept);
+    std::memcpy(text + kept, utf8.data(), taken);
+    utf8.remove_prefix(taken);
+    std::size_t size = kept + taken;
+    std::size_t whole = wholeCharacterLength(std::string_view(text, size));
+    int converted = whole == 0 ? 0
+                               : ::MultiByteToWideChar(CP_UTF8, 0, text, int(whole), wide,
+                                                       int(kConsoleChunk));
+    if (converted > 0) writeWide(console, wide, std::size_t(converted));
+    kept = size - whole;
+    std::memmove(text, text + whole, kept);
+  }
+}
+
 }  // namespace
 
 bool standardOutputIsTerminal() { return isConsole(standardOutput()); }
 bool standardInputIsTerminal() { return isConsole(standardInput()); }
 
+// A pipe or a file gets the bytes as they are.
 void writeStandardOutput(std::string_view bytes) {
   HANDLE output = standardOutput();
   if (!output || output == INVALID_HANDLE_VALUE) return;
-  writeAll(output, bytes, isConsole(output) ? kConsoleChunk : std::size_t(1) << 30);
+  if (isConsole(output))
+    writeConsoleText(output, bytes);
+  else
+    writeAll(output, bytes);
 }
 
 void writeStandardError(std::string_view line) {
@@ -119,9 +163,12 @@ void clearConsole() {
 
 std::string_view consoleLineEnd() { return "\r\n"; }
 
-// The console's output code page stands for the locale's character set:
-// "CP437" for the DOS code page most consoles show, "UTF-8" for 65001.
+// A console is written in UTF-16, so DOS text is drawn for it in UTF-8
+// whatever its code page. Elsewhere the console's output code page stands
+// for the locale's character set: "CP437" for the DOS code page most consoles
+// show, "UTF-8" for 65001.
 std::string localeCharacterSet() {
+  if (standardOutputIsTerminal()) return "UTF-8";
   UINT page = ::GetConsoleOutputCP();
   if (page == 0) page = ::GetOEMCP();
   if (page == CP_UTF8) return "UTF-8";

@@ -1,0 +1,48 @@
+// vornachk.exe on a Windows console: the report shows DOS text with the
+// glyphs of a DOS screen, whatever the console's code page, while the log
+// and a pipe get the bytes as they are.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/checker_run_win32.h"
+#include "support/console_win32.h"
+
+namespace vorna::test {
+namespace {
+
+constexpr std::string_view kChecking = "Checking VORNA.CTL...";
+constexpr std::string_view kMailLogError = "ERROR: Only 'ON' and 'OFF' are valid for this option.";
+
+// A failing line that holds a code-page-437 letter, ESC, BEL, DEL and a lone
+// LF, which the line reader keeps inside the line.
+constexpr std::string_view kHostileLine = "MAIL LOG: x\x84\x1b]0;x\x07\x7f\nrest";
+// What a DOS screen shows for it.
+constexpr std::string_view kShown = "MAIL LOG: x\u00E4\u2190]0;x\u2022\u2302\u25D9rest";
+
+TEST(WindowsConsole, TheReportShowsDosGlyphsAndTheLogKeepsTheBytes) {
+  BorrowedConsole console;
+  if (!console.available()) GTEST_SKIP() << "no Windows console here: " << console.failure();
+  TempTree tree;
+  tree.writeFile("DAXL/VORNA.CTL", std::string(kHostileLine) + "\r\n");
+  CheckerProcess run(tree, {}, console.input(), console.output());
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(run.wait(), 2);
+  const std::string expected[] = {std::string(kBanner), "", std::string(kChecking),
+                                  std::string(kShown), std::string(kMailLogError), ""};
+  for (int row = 0; row < 6; ++row)
+    EXPECT_EQ(screenRow(console.output(), row), expected[row]) << "row " << row;
+  EXPECT_EQ(tree.readFile("DAXL/vornachk.log"),
+            logText({kBanner, "", kChecking, kHostileLine, kMailLogError}));
+}
+
+TEST(WindowsConsole, APipeGetsTheRawBytes) {
+  TempTree tree;
+  tree.writeFile("DAXL/VORNA.CTL", std::string(kHostileLine) + "\r\n");
+  CheckerRun run = runCheckerKeepingCrLf(tree);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.console, logText({kBanner, "", kChecking, kHostileLine, kMailLogError}));
+}
+
+}  // namespace
+}  // namespace vorna::test

@@ -1,0 +1,77 @@
+// The drive listing on Windows is a temporary file that the system removes
+// with the process: a run killed while it lists the drive leaves no
+// vornachk.$$$ behind, as a run ended by a signal does on POSIX.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host_setup.h"
+#include "support/checker_run_win32.h"
+
+namespace vorna::test {
+namespace {
+
+constexpr DWORD kListingTimeoutMs = 60000;
+constexpr DWORD kListingMomentMs = 100;
+
+// A set-up whose host search lists the whole drive, and enough directories
+// that the listing lasts long after its file appears.
+void writeLongListingSetup(const TempTree& tree) {
+  writeHostSetup(tree, "HOST: gate", false);
+  for (int top = 0; top < 40; ++top)
+    for (int sub = 0; sub < 50; ++sub)
+      tree.makeDir("D" + std::to_string(top) + "/S" + std::to_string(sub));
+  tree.writeFile("D39/S49/LAST.X", "U n gate\r\n");
+}
+
+HANDLE nullDevice() {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, OPEN_EXISTING, 0, nullptr);
+}
+
+// Waits until the listing file is there, lets the run go on listing for a
+// moment (the file is made temporary just after it is created), and stops
+// the run: true when the run was caught with its listing still in place.
+bool caughtWhileListing(const TempTree& tree, const CheckerProcess& run) {
+  ULONGLONG start = ::GetTickCount64();
+  while (!tree.exists("DAXL/vornachk.$$$")) {
+    if (::WaitForSingleObject(run.process(), 0) != WAIT_TIMEOUT) return false;
+    if (::GetTickCount64() - start > kListingTimeoutMs) return false;
+  }
+  ::Sleep(kListingMomentMs);
+  ::SuspendThread(run.mainThread());
+  return tree.exists("DAXL/vornachk.$$$");
+}
+
+TEST(WindowsListing, ARunKilledWhileListingLeavesNoListing) {
+  TempTree tree;
+  writeLongListingSetup(tree);
+  HANDLE nul = nullDevice();
+  ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+  CheckerProcess run(tree, {}, nul, nul);
+  ::CloseHandle(nul);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(caughtWhileListing(tree, run))
+      << "the run ended its listing before it could be caught";
+  ASSERT_TRUE(::TerminateProcess(run.process(), 9));
+  EXPECT_EQ(run.wait(), 9);
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
+// Left alone, the same run reads its listing back and deletes it.
+TEST(WindowsListing, ARunLeftAloneFindsTheHostInItsListing) {
+  TempTree tree;
+  writeLongListingSetup(tree);
+  CheckerRun run = runChecker(tree);
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(searchLines(run),
+            (std::vector<std::string>{"Searching for *.X files...",
+                                      "The following host was found:",
+                                      "    gate  (in C:\\D39\\S49\\LAST.X)", "",
+                                      "Your host name \"gate\" was found.", "Done"}));
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
+}  // namespace
+}  // namespace vorna::test
