@@ -56,6 +56,22 @@ bool startSearch(Directory::State& s, const std::string& hostPath) {
   return true;
 }
 
+// Whether a volume is mounted on the directory, or that cannot be told.
+// Windows mounts volumes on reparse points, which openChild never enters,
+// but Wine shows each Unix file system mounted below a drive's root as a
+// volume of its own.
+bool mayBeVolumeRoot(const std::string& hostPath) {
+  std::string path = win32Path(hostPath);
+  std::string root(path.size() + 2, '\0');
+  if (!::GetVolumePathNameA(path.c_str(), root.data(), DWORD(root.size()))) return true;
+  root.resize(root.find('\0'));
+  auto withoutSeparator = [](std::string_view text) {
+    while (!text.empty() && text.back() == '\\') text.remove_suffix(1);
+    return text.size();
+  };
+  return withoutSeparator(root) >= withoutSeparator(path);
+}
+
 }  // namespace
 
 Directory::Directory() = default;
@@ -85,10 +101,13 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
     return false;
   if (!state_) state_ = std::make_unique<State>();
   if (!startSearch(*state_, child)) return false;
-  // Only a link or a mount point leads to another volume, and neither is
-  // opened here.
-  state_->volume = parent.state_->volume;
-  state_->volumeKnown = parent.state_->volumeKnown;
+  // Such a directory lies on its parent's volume unless one is mounted on
+  // it. Asking the volume itself is the dearest call of a walk under Wine:
+  // a round trip to its mount manager for every directory.
+  if (parent.state_->volumeKnown && !mayBeVolumeRoot(child)) {
+    state_->volume = parent.state_->volume;
+    state_->volumeKnown = true;
+  }
   return true;
 }
 
@@ -143,8 +162,12 @@ bool Directory::readEntry(DirEntry& entry) {
 
 std::optional<EntryStat> Directory::stat() const {
   if (!isOpen()) return std::nullopt;
-  auto followed = followedFacts(state_->path);
+  State& s = *state_;
+  auto followed = followedFacts(s.path);
   if (!followed) return std::nullopt;
+  // The volume is kept for statChild and for the subdirectories.
+  s.volume = DWORD(followed->facts.device);
+  s.volumeKnown = true;
   return followed->facts;
 }
 
@@ -167,7 +190,7 @@ std::optional<EntryStat> Directory::statChild(std::string_view name) const {
     // Entries that are no links lie on the directory's own volume.
     auto own = followedFacts(s.path);
     s.volume = own ? DWORD(own->facts.device) : 0;
-    s.volumeKnown = true;
+    s.volumeKnown = own.has_value();
   }
   std::string child = joinHostPath(s.path, name);
   DWORD attributes;
