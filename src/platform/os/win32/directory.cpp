@@ -1,4 +1,4 @@
-// Directories on Windows: one search, FindFirstFileA on "path\*", then
+// Directories on Windows: one search, FindFirstFileExA on "path\*", then
 // FindNextFileA. The entry last given keeps its find data, so asking about
 // it costs no call.
 #include "platform/os/directory.h"
@@ -54,7 +54,12 @@ bool Directory::open(const std::string& hostPath) {
   if (!state_) state_ = std::make_unique<State>();
   State& s = *state_;
   s = State{};
-  s.search = ::FindFirstFileA(win32Path(joinHostPath(hostPath, "*")).c_str(), &s.data);
+  // Without the short 8.3 names, which nothing here reads and which the file
+  // system would otherwise look up or make for every entry, and with the
+  // entries fetched in large batches.
+  s.search = ::FindFirstFileExA(win32Path(joinHostPath(hostPath, "*")).c_str(), FindExInfoBasic,
+                                &s.data, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
   if (s.search == INVALID_HANDLE_VALUE) {
     // Only an empty root has no entry at all; anything else cannot be read.
     if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
@@ -115,6 +120,10 @@ std::optional<EntryStat> Directory::stat() const {
   if (!isOpen()) return std::nullopt;
   auto followed = followedFacts(state_->path);
   if (!followed) return std::nullopt;
+  // The volume is kept for statChild: under Wine each answer about it is a
+  // round trip to the mount manager, the dearest call of a directory walk.
+  state_->volume = DWORD(followed->facts.device);
+  state_->volumeKnown = true;
   return followed->facts;
 }
 
