@@ -19,6 +19,7 @@ struct Directory::State {
   bool given = false;    // data describes the entry given last
   bool volumeKnown = false;
   DWORD volume = 0;
+  bool enteredFromParent = false;  // by openChild, so no link
 };
 
 namespace {
@@ -35,6 +36,22 @@ std::optional<DWORD> childAttributes(const Directory::State& s, std::string_view
   DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return attributes;
+}
+
+// Whether a volume is mounted on the directory, or that cannot be told.
+// Windows mounts volumes on reparse points, which openChild never enters,
+// but Wine shows each Unix file system mounted below a drive's root as a
+// volume of its own.
+bool mayBeVolumeRoot(const std::string& hostPath) {
+  std::string path = win32Path(hostPath);
+  std::string root(path.size() + 2, '\0');
+  if (!::GetVolumePathNameA(path.c_str(), root.data(), DWORD(root.size()))) return true;
+  root.resize(root.find('\0'));
+  auto withoutSeparator = [](std::string_view text) {
+    while (!text.empty() && text.back() == '\\') text.remove_suffix(1);
+    return text.size();
+  };
+  return withoutSeparator(root) >= withoutSeparator(path);
 }
 
 }  // namespace
@@ -80,7 +97,18 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   if (attributes == INVALID_FILE_ATTRIBUTES || isLink(attributes) ||
       !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
-  return open(child);
+  if (!open(child)) return false;
+  // Such a directory lies on its parent's volume unless one is mounted on
+  // it. Asking the volume itself is the dearest call of a walk under Wine:
+  // a round trip to its mount manager for every directory.
+  State& s = *state_;
+  const State& p = *parent.state_;
+  s.enteredFromParent = true;
+  if (p.volumeKnown && !mayBeVolumeRoot(child)) {
+    s.volume = p.volume;
+    s.volumeKnown = true;
+  }
+  return true;
 }
 
 void Directory::close() {
@@ -118,12 +146,24 @@ bool Directory::readEntry(DirEntry& entry) {
 
 std::optional<EntryStat> Directory::stat() const {
   if (!isOpen()) return std::nullopt;
-  auto followed = followedFacts(state_->path);
+  State& s = *state_;
+  if (s.enteredFromParent && s.volumeKnown) {
+    // No link: what its name tells is what it is. Nothing reads the link
+    // count of a directory, which only an open handle would tell.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(win32Path(s.path).c_str(), GetFileExInfoStandard, &data))
+      return std::nullopt;
+    EntryStat facts = factsFromAttributes(
+        data.dwFileAttributes, joinHalves(data.nFileSizeHigh, data.nFileSizeLow),
+        data.ftLastWriteTime);
+    facts.device = s.volume;
+    return facts;
+  }
+  auto followed = followedFacts(s.path);
   if (!followed) return std::nullopt;
-  // The volume is kept for statChild: under Wine each answer about it is a
-  // round trip to the mount manager, the dearest call of a directory walk.
-  state_->volume = DWORD(followed->facts.device);
-  state_->volumeKnown = true;
+  // The volume is kept for statChild and for the subdirectories.
+  s.volume = DWORD(followed->facts.device);
+  s.volumeKnown = true;
   return followed->facts;
 }
 
@@ -134,7 +174,7 @@ std::optional<EntryStat> Directory::statChild(std::string_view name) const {
     // Entries that are no links lie on the directory's own volume.
     auto own = followedFacts(s.path);
     s.volume = own ? DWORD(own->facts.device) : 0;
-    s.volumeKnown = true;
+    s.volumeKnown = own.has_value();
   }
   std::string child = joinHostPath(s.path, name);
   DWORD attributes;
