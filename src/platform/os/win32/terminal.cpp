@@ -15,7 +15,8 @@ using namespace win32;
 
 namespace {
 
-// A console takes a write of at most this many characters at a time.
+// A console is written in pieces of at most this many bytes of UTF-8, which
+// make at most as many UTF-16 characters.
 constexpr std::size_t kConsoleChunk = 8192;
 
 HANDLE standardInput() { return ::GetStdHandle(STD_INPUT_HANDLE); }
