@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/disk.h"
-#include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
 #include "platform/os/file.h"
 #include "platform/writable_file.h"
@@ -37,18 +36,16 @@ std::optional<ListingCommand> parseListingCommand(std::string_view line) {
 // letter case, else a new one with the name as written. A name that only a
 // hidden or system file holds gives none: written to, that file would stay
 // behind, as the search for the listing does not see it.
-std::optional<std::string> redirectionTarget(const Disk& disk, std::string_view name) {
+std::optional<std::string> redirectionTarget(Disk& disk, std::string_view name) {
   auto existing = disk.hostFileFor(name);
   if (!existing) return disk.hostPathInCurrentDirectory(name);
-  auto where = disk.locate(name);
-  DirectorySearch normal;
-  if (!where || !normal.first(*where, 0)) return std::nullopt;
+  if (!disk.fileExists(name)) return std::nullopt;
   return existing;
 }
 
 }  // namespace
 
-ListingResult runCommand(const Disk& disk, std::string_view commandLine) {
+ListingResult runCommand(Disk& disk, std::string_view commandLine) {
   auto command = parseListingCommand(commandLine);
   if (!command) return {};
   char drive = command->drive ? asciiCapital(command->drive) : disk.drives().currentDrive;

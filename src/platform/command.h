@@ -12,7 +12,7 @@ class Disk;
 // Runs one command line. The only command known is the drive listing
 // "dir [D:]\*.x /s>FILE", which the program's own lister carries out;
 // anything else does nothing, as a missing interpreter would.
-ListingResult runCommand(const Disk& disk, std::string_view commandLine);
+ListingResult runCommand(Disk& disk, std::string_view commandLine);
 
 // Deletes a file in the current directory; a failure is silent.
 void deleteFile(const Disk& disk, std::string_view dosName);

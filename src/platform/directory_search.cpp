@@ -90,8 +90,7 @@ void DirectorySearch::refill() {
   if (!dir_.listable()) {
     // A directory that may be entered but not read answers for a name
     // written in its exact spelling.
-    if (!tookAny_ && !hasWildcards(pattern_) && dir_.statChild(pattern_))
-      batch_.push_back({pattern_, os::EntryType::unknown});
+    if (!tookAny_ && !hasWildcards(pattern_)) batch_.push_back({pattern_, os::EntryType::unknown});
     return;
   }
   os::DirEntry entry;

@@ -74,8 +74,7 @@ void Disk::noteUnmappedDrive(char drive) const {
 
 bool Disk::insideCurrentDirectory(const DosPath& path) const {
   const std::vector<std::string>& current = table_.currentDirectory;
-  return !table_.currentHostDirectory.empty() && path.drive == table_.currentDrive &&
-         path.directories.size() >= current.size() &&
+  return path.drive == table_.currentDrive && path.directories.size() >= current.size() &&
          std::equal(current.begin(), current.end(), path.directories.begin());
 }
 
@@ -118,8 +117,7 @@ std::optional<std::string> Disk::hostFileFor(std::string_view dosPath) const {
 }
 
 std::string Disk::hostPathInCurrentDirectory(std::string_view name) const {
-  if (!table_.currentHostDirectory.empty()) return joinHostPath(table_.currentHostDirectory, name);
-  return joinHostPath(hostPathOf(table_, table_.currentDrive, table_.currentDirectory), name);
+  return joinHostPath(table_.currentHostDirectory, name);
 }
 
 std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {

@@ -6,8 +6,9 @@
 namespace vorna {
 
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
-                             HostEntryFacts facts, const os::Directory* self) {
-  facts.volumeBits = parent.childVolumeDosBits(name);
+                             HostEntryFacts facts, const os::Directory* self,
+                             bool volumeMayKeepBits) {
+  if (volumeMayKeepBits) facts.volumeBits = parent.childVolumeDosBits(name);
   std::optional<std::string> attrib;
   if (!facts.volumeBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
   if (attrib) facts.dosAttrib = std::string_view(*attrib);

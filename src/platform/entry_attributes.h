@@ -13,7 +13,10 @@ namespace vorna {
 // `facts` holds what the caller learnt from stat; the DOS bits are added: the
 // FAT driver's own on a FAT volume, else user.DOSATTRIB, read through `self`
 // when the entry is a directory the caller holds open.
+// `volumeMayKeepBits` false spares the question to the volume where the
+// caller knows it keeps no bits (a walk stays on one volume).
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
-                             HostEntryFacts facts, const os::Directory* self = nullptr);
+                             HostEntryFacts facts, const os::Directory* self = nullptr,
+                             bool volumeMayKeepBits = true);
 
 }  // namespace vorna

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/dos_attributes.h"
+#include "platform/entry_attributes.h"
 #include "platform/dos/line_reader.h"
 #include "platform/dos/listing_format.h"
 #include "platform/os/directory.h"
@@ -189,11 +190,7 @@ std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::st
                           bool isDirectory, const os::Directory* self) {
   HostEntryFacts facts;
   facts.isDirectory = isDirectory;
-  if (walk.volumeKeepsDosBits()) facts.volumeBits = parent.childVolumeDosBits(name);
-  std::optional<std::string> attrib;
-  if (!facts.volumeBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
-  if (attrib) facts.dosAttrib = std::string_view(*attrib);
-  return dosAttributes(name, facts);
+  return entryAttributes(parent, name, facts, self, walk.volumeKeepsDosBits());
 }
 
 // ---- One thread's part -----------------------------------------------------

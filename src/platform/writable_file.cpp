@@ -1,24 +1,14 @@
 #include "platform/writable_file.h"
 
-#include <optional>
-
 #include "platform/dos/dos_attributes.h"
 
 namespace vorna {
-namespace {
-
-std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  return std::string_view(*text);
-}
-
-}  // namespace
 
 bool createForWriting(os::OutputFile& file, const std::string& hostPath) {
   if (!file.open(hostPath)) return false;
   auto facts = file.stat();
   bool fit = facts && facts->isRegular &&
-             !isReadOnlyForDos(facts->ownerMayWrite, viewOf(file.dosAttrib()));
+             !isReadOnlyForDos(facts->ownerMayWrite, file.dosAttrib());
   // The link count is the open file's own, so no other name can slip in
   // between the look and the write.
   if (fit && facts->linkCount > 1) fit = file.replaceWithNewFile();
@@ -30,7 +20,7 @@ bool createForWriting(os::OutputFile& file, const std::string& hostPath) {
 bool removeWritableFile(const std::string& hostPath) {
   auto facts = os::linkStat(hostPath);
   if (!facts || !facts->isRegular) return false;
-  if (isReadOnlyForDos(facts->ownerMayWrite, viewOf(os::linkDosAttrib(hostPath)))) return false;
+  if (isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath))) return false;
   return os::unlinkFile(hostPath);
 }
 

@@ -27,20 +27,9 @@ inline void writeHostSetup(const TempTree& tree, std::string_view hostLine = "HO
 // The console from the search's first line on, as lines; a last line
 // without its line end is marked, so that it compares unequal.
 inline std::vector<std::string> searchLines(const CheckerRun& run) {
-  std::vector<std::string> lines;
   std::size_t at = run.console.find("Searching for *.X files...\n");
-  if (at == std::string::npos) return lines;
-  std::string_view rest = std::string_view(run.console).substr(at);
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    lines.emplace_back(rest.substr(0, end));
-    if (end == std::string_view::npos) {
-      lines.back() += " (no line end)";
-      break;
-    }
-    rest.remove_prefix(end + 1);
-  }
-  return lines;
+  if (at == std::string::npos) return {};
+  return consoleLines(std::string_view(run.console).substr(at));
 }
 
 }  // namespace vorna::test

@@ -178,6 +178,20 @@ std::string consoleFormOfLog(std::string_view log) {
 std::string logText(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
 std::string dosText(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
 
+std::vector<std::string> consoleLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) {
+      lines.back() += " (no line end)";
+      break;
+    }
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
 std::vector<std::string> goodControlLines() {
   return {
       "; VORNA control file",

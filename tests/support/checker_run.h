@@ -57,6 +57,10 @@ std::string logText(std::initializer_list<std::string_view> lines);
 std::string consoleText(const std::vector<std::string>& lines);
 std::string logText(const std::vector<std::string>& lines);
 
+// Console text (LF line ends) taken apart into its lines; a last line
+// without its line end is marked, so that it compares unequal.
+std::vector<std::string> consoleLines(std::string_view text);
+
 // The banner and the empty line that open every run.
 inline constexpr std::string_view kBanner = "* VornaCHK 0.3c *  VORNA parameter validation tool";
 

@@ -1,5 +1,7 @@
 #include "support/memory_run.h"
 
+#include "support/checker_run.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -52,18 +54,7 @@ std::optional<int> MemoryRun::endCode(const std::function<void(Run&)>& check) {
 
 std::vector<std::string> MemoryRun::lines() {
   console_.finish();
-  std::vector<std::string> lines;
-  std::string_view text = output_.text;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    lines.emplace_back(text.substr(0, end));
-    if (end == std::string_view::npos) {
-      lines.back() += " (no line end)";
-      break;
-    }
-    text.remove_prefix(end + 1);
-  }
-  return lines;
+  return consoleLines(output_.text);
 }
 
 }  // namespace vorna::test

@@ -19,7 +19,7 @@ inline constexpr int kEndedByBreak = -1;
 class Run {
  public:
   // One line on standard error about the port itself, never in the report.
-  using PortNote = std::function<void(std::string_view line)>;
+  using PortNote = Disk::PortNote;
   // Called by endRun once the files are closed and the console is written,
   // in place of ending the process; it must not return (a test's throws).
   using EndHook = std::function<void(int exitCode)>;

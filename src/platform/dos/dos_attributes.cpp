@@ -59,7 +59,7 @@ std::uint8_t dosAttributes(std::string_view name, const HostEntryFacts& facts) {
   return bits;
 }
 
-bool isReadOnlyForDos(bool ownerMayWrite, std::optional<std::string_view> dosAttrib) {
+bool isReadOnlyForDos(bool ownerMayWrite, const std::optional<std::string>& dosAttrib) {
   if (!ownerMayWrite) return true;
   auto bits = dosAttrib ? bitsFromDosAttrib(*dosAttrib) : std::nullopt;
   return bits && (*bits & kAttrReadOnly);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorna {
@@ -32,7 +33,7 @@ std::uint8_t dosAttributes(std::string_view name, const HostEntryFacts& facts);
 
 // DOS never writes into nor deletes an entry whose read-only bit is set: the
 // owner may not write it, or its user.DOSATTRIB says so.
-bool isReadOnlyForDos(bool ownerMayWrite, std::optional<std::string_view> dosAttrib);
+bool isReadOnlyForDos(bool ownerMayWrite, const std::optional<std::string>& dosAttrib);
 
 // A search with `mask` admits an entry with attribute byte `attributes`.
 bool searchMaskAdmits(std::uint8_t mask, std::uint8_t attributes);

@@ -48,6 +48,11 @@ void applyComponent(std::vector<std::string>& parts, std::string_view written) {
   parts.emplace_back(name);
 }
 
+DriveTable withCurrentHostDirectory(DriveTable table) {
+  table.currentHostDirectory = hostPathOf(table, table.currentDrive, table.currentDirectory);
+  return table;
+}
+
 }  // namespace
 
 DriveTable makeDriveTable(const std::array<std::string, 26>& mappedRoots,
@@ -70,19 +75,19 @@ DriveTable makeDriveTable(const std::array<std::string, 26>& mappedRoots,
       table.currentDirectory = std::move(*below);
     }
   }
-  if (found) return table;
+  if (found) return withCurrentHostDirectory(std::move(table));
   // Outside every mapped root: the first unmapped drive from C: holds the
   // whole host tree, with the working directory as its current directory.
   for (std::size_t i = 2; i < 26; ++i) {
     if (mappedRoots[i].empty()) {
       table.currentDrive = char('A' + i);
       table.currentDirectory = *componentsBelow("/", workingDirectory);
-      return table;
+      return withCurrentHostDirectory(std::move(table));
     }
   }
   table.currentDrive = 'C';
   table.currentDirectory.clear();
-  return table;
+  return withCurrentHostDirectory(std::move(table));
 }
 
 std::optional<DosPath> resolveDosPath(const DriveTable& table, std::string_view path) {

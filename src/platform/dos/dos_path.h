@@ -15,10 +15,10 @@ struct DriveTable {
   std::array<bool, 26> mapped{};      // the letter's root was given, not the host root
   char currentDrive = 'C';            // upper-case letter
   std::vector<std::string> currentDirectory;  // components below the current drive's root
-  // A host path that reaches the current directory without naming its
-  // components: "." when the table is the process's own. Paths inside the
-  // current directory start there, so a current directory deeper than
-  // PATH_MAX still answers. Empty: every path starts at its drive's root.
+  // A host path that reaches the current directory, where paths inside it
+  // start: its full path as makeDriveTable gives it, "." when the table is
+  // the process's own, so that a current directory deeper than PATH_MAX
+  // still answers.
   std::string currentHostDirectory;
 };
 

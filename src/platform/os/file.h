@@ -79,7 +79,6 @@ class OutputFile {
 // its user.DOSATTRIB value.
 std::optional<EntryStat> linkStat(const std::string& hostPath);
 std::optional<std::string> linkDosAttrib(const std::string& hostPath);
-bool isSymbolicLink(const std::string& hostPath);
 bool unlinkFile(const std::string& hostPath);
 
 }  // namespace vorna::os

@@ -59,9 +59,10 @@ constexpr long kMsdosMagic = 0x4d44;
 #endif
 
 // A directory opened for its entries, or, when it may be entered but not
-// read, for looking its entries up by name.
-int openDirectory(int at, const char* path, int flags) {
+// read, for looking its entries up by name; `listable` tells which.
+int openDirectory(int at, const char* path, int flags, bool& listable) {
   int fd = systemCalls().openat(at, path, kReadFlags | O_DIRECTORY | flags, 0);
+  listable = fd >= 0;
   if (fd >= 0 || errno != EACCES) return fd;
 #if defined(O_PATH)
   return systemCalls().openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC | flags, 0);
@@ -70,16 +71,6 @@ int openDirectory(int at, const char* path, int flags) {
 #else
   return -1;
 #endif
-}
-
-// An opened directory may be read when it was opened for reading.
-bool openedForReading(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  return flags != -1 && (flags & O_ACCMODE) == O_RDONLY
-#if defined(O_PATH)
-         && !(flags & O_PATH)
-#endif
-      ;
 }
 
 // The user.DOSATTRIB value of entry `name` of the directory open as `dirFd`,
@@ -126,11 +117,12 @@ bool Directory::listable() const { return isOpen() && state_->listable; }
 
 bool Directory::open(const std::string& hostPath) {
   close();
-  int fd = openDirectory(AT_FDCWD, hostPath.c_str(), 0);
+  bool listable = false;
+  int fd = openDirectory(AT_FDCWD, hostPath.c_str(), 0, listable);
   if (fd < 0) return false;
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
-  state_->listable = openedForReading(fd);
+  state_->listable = listable;
   state_->path = hostPath;
   return true;
 }
@@ -139,11 +131,12 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   close();
   if (!parent.isOpen()) return false;
   std::string child(name);
-  int fd = openDirectory(parent.state_->fd, child.c_str(), O_NOFOLLOW);
+  bool listable = false;
+  int fd = openDirectory(parent.state_->fd, child.c_str(), O_NOFOLLOW, listable);
   if (fd < 0) return false;
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
-  state_->listable = openedForReading(fd);
+  state_->listable = listable;
   state_->path.clear();
   return true;
 }

@@ -211,11 +211,6 @@ std::optional<std::string> linkDosAttrib(const std::string& hostPath) {
       systemCalls().getPathDosAttrib(hostPath.c_str(), false, buffer, sizeof buffer), buffer);
 }
 
-bool isSymbolicLink(const std::string& hostPath) {
-  struct stat st;
-  return systemCalls().lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool unlinkFile(const std::string& hostPath) {
   return systemCalls().unlink(hostPath.c_str()) == 0;
 }

@@ -219,11 +219,6 @@ std::optional<EntryStat> linkStat(const std::string& hostPath) {
 
 std::optional<std::string> linkDosAttrib(const std::string&) { return std::nullopt; }
 
-bool isSymbolicLink(const std::string& hostPath) {
-  DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && isLink(attributes);
-}
-
 // A held file stays under its name until its hold is closed, which the
 // deletion does at once, so the name is free again.
 bool unlinkFile(const std::string& hostPath) {
