@@ -65,9 +65,11 @@ void collectFromDriveListing(Run& run, const std::string& searchDirectory,
     run.tellPort(line);
     run.markCheckNotMade();
   }
-  if (!disk.fileExists(kListingFile)) return;
-  scanListing(run, xFilePaths);
-  deleteFile(disk, kListingFile);
+  // The listing made is deleted by its own host path, even when the probe
+  // that should find it failed.
+  bool found = disk.fileExists(kListingFile);
+  if (found) scanListing(run, xFilePaths);
+  if (found || listing.created) deleteListing(disk, listing, kListingFile);
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
 
 // A delete that fails for a reason DOS has no answer for is tried once more,
 // as the failure may pass, and told when it does not.
-void deleteFile(const Disk& disk, std::string_view dosName) {
-  auto hostPath = disk.hostFileFor(dosName);
+void deleteListing(const Disk& disk, const ListingResult& listing, std::string_view dosName) {
+  auto hostPath = listing.created ? std::optional<std::string>(listing.hostPath)
+                                  : disk.hostFileFor(dosName);
   if (!hostPath) return;
   for (int attempt = 0; attempt < 2; ++attempt) {
     os::clearSystemError();

@@ -16,8 +16,9 @@ class Disk;
 // hidden or system file holds gives no listing.
 ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName);
 
-// Deletes a file in the current directory; a failure is silent unless the
-// host failed under it.
-void deleteFile(const Disk& disk, std::string_view dosName);
+// Deletes the listing: the file that `listing` created, by its own host
+// path, or else the one that `dosName` names in the current directory. A
+// failure is silent unless the host failed under it.
+void deleteListing(const Disk& disk, const ListingResult& listing, std::string_view dosName);
 
 }  // namespace vorna

@@ -52,6 +52,7 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   // process even when the process is killed before the file is read back.
   file.removeAtProcessEnd();
   result.created = true;
+  result.hostPath = listingPath;
   os::setRemoveOnSignal(listingPath);
   WalkShape shape = walkShapeForThisMachine(threads);
   ListingOutput out(file);
@@ -64,7 +65,7 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   } else if (error != 0) {
     result.notMade = listingLine("write", listingPath, os::errorText(error));
   } else if (!totals.failure.empty()) {
-    result.hostFailure = "vornachk: the drive listing passes over a directory: " + totals.failure;
+    result.hostFailure = "vornachk: " + totals.failure;
   }
   result.complete = result.notMade.empty();
   // Half a listing would tell the listing scan of fewer X files than there are.

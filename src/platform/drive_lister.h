@@ -13,6 +13,8 @@ struct ListingResult {
   // The file could be created or emptied; when not, it is left as it was and
   // there is no new listing.
   bool created = false;
+  // The host path of the file written.
+  std::string hostPath;
   // Every line was written; when not (a full disk, an I/O error, a root
   // that could not be opened) the partial file is removed.
   bool complete = false;

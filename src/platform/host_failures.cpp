@@ -16,7 +16,7 @@ std::string hostFailureLine(std::string_view operation, std::string_view dosPath
 bool HostFailures::failed(std::string_view operation, std::string_view dosPath,
                           std::string_view hostPath, int error) const {
   if (os::answersDosQuestion(error)) return false;
-  any_ = true;
+  ++told_;
   if (tell_) tell_(hostFailureLine(operation, dosPath, hostPath, error));
   return true;
 }

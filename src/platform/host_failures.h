@@ -5,6 +5,7 @@
 // no right to open it) is DOS's own answer and is not told.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,13 @@ class HostFailures {
   // it is the host failing, which is then told.
   bool failed(std::string_view operation, std::string_view dosPath, std::string_view hostPath,
               int error) const;
-  bool any() const { return any_; }
+  bool any() const { return told_ != 0; }
+  // How many were told so far.
+  std::size_t told() const { return told_; }
 
  private:
   Tell tell_;
-  mutable bool any_ = false;
+  mutable std::size_t told_ = 0;
 };
 
 }  // namespace vorna

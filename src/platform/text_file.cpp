@@ -35,8 +35,12 @@ bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t read
   close();
   Source& s = *source_;
   s.failed = false;
+  std::size_t toldBefore = disk.hostFailures().told();
   auto hostPath = disk.hostFileFor(dosPath);
-  if (!hostPath) return false;
+  if (!hostPath) {
+    s.failed = disk.hostFailures().told() != toldBefore;  // a search that failed
+    return false;
+  }
   if (!s.file.open(*hostPath)) {
     s.failed = disk.hostFailures().failed("open", dosPath, *hostPath, s.file.takeError());
     return false;

@@ -610,7 +610,7 @@ void Walk::noteFailure(std::string_view dosPath, const os::Directory& dir) {
     hostPath = joinHostPath(hostPath, dosPath.substr(at + 1, end - at - 1));
     at = end;
   }
-  failure_ = "cannot read ";
+  failure_ = "cannot list ";
   failure_.append(dosPath.size() == 2 ? std::string(dosPath) + '\\' : std::string(dosPath));
   failure_.append(" (host path ").append(hostPath).append("): ").append(os::errorText(error));
 }

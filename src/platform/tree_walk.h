@@ -30,8 +30,9 @@ struct WalkTotals {
   // Why the root could not be opened: nothing was walked. Empty when it was.
   std::string rootFailure;
   // The first directory passed over because the host failed under it (an
-  // I/O error, not a directory that may not be read), in words; the walk
-  // went on without it. Empty when none was.
+  // I/O error, not a directory that may not be read), in words ("cannot
+  // list C:\DIR (host path ...): reason"); the walk went on without it.
+  // Empty when none was.
   std::string failure;
 };
 
