@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -44,6 +45,7 @@ struct Faults {
   std::string failedOn;  // the path the failed call was about
   std::mutex lock;
   std::map<int, std::string> opened;
+  std::array<std::vector<std::string>, kKinds> about;  // what each call was about
 
   void reset(int kind, long at) {
     for (auto& count : calls) count = 0;
@@ -51,12 +53,14 @@ struct Faults {
     failAt = at;
     failedOn.clear();
     opened.clear();
+    for (auto& calls : about) calls.clear();
   }
-  bool fail(Kind kind, std::string_view about) {
+  bool fail(Kind kind, std::string_view what) {
     long n = ++calls[kind];
-    if (kind != failKind || n != failAt) return false;
     std::lock_guard<std::mutex> hold(lock);
-    failedOn = about;
+    about[kind].emplace_back(what);
+    if (kind != failKind || n != failAt) return false;
+    failedOn = what;
     errno = EIO;
     return true;
   }
@@ -254,6 +258,65 @@ TEST_F(HostFailure, EveryFailedCallOfAWholeRun) {
         EXPECT_NE(failed.exitCode, 0);
       }
     }
+  }
+}
+
+// The failures that the report alone would have hidden, each with its line:
+// a control file that cannot be opened or read, and a directory probe that
+// reads as "not found" although the directory may well be there.
+TEST_F(HostFailure, EachFailureIsToldWhereItHappened) {
+  struct Named {
+    const char* what;
+    Case setUp;
+    Kind kind;
+    std::string about;  // the end of the path the failed call is about
+    std::string operation;
+    std::string dosPath;
+    std::string hostPath;  // below the tree's root
+    std::string reportHas;
+  };
+  const Case flagged = kSetUps[0];
+  const Case good = kSetUps[2];
+  const Named cases[] = {
+      {"the open of CONFIG.CTL", flagged, kOpen, "/CONFIG.CTL", "open", "config.ctl",
+       "DAXL/CONFIG.CTL", "ERROR: \"GENERAL\" is not setup in ZUBRA for (BOARD: option in VORNA.CTL)"},
+      {"a read of CONFIG.CTL", flagged, kRead, "/CONFIG.CTL", "read", "config.ctl",
+       "DAXL/CONFIG.CTL", "Checking NEWS.LST"},
+      {"a read of NEWS.LST", flagged, kRead, "/NEWS.LST", "read", "news.lst", "DAXL/NEWS.LST",
+       "Checking NEWS.LST"},
+      {"a read of VORNA.CTL", good, kRead, "/VORNA.CTL", "read", "vorna.ctl", "DAXL/VORNA.CTL",
+       "Required paramater: UUCICO: is missing!"},
+      {"a read of ALIASIN.LST", good, kRead, "/ALIASIN.LST", "read", "aliasin.lst",
+       "DAXL/ALIASIN.LST", "Checking ALIASIN.LST"},
+      {"the directory probe of UUCPOUT:", good, kReadDirectory, "/UUCP", "search for",
+       "C:\\UUCP\\OUT", "UUCP", "ERROR: Directory not found."},
+      {"the probe of USERLOG.BBS", good, kReadDirectory, "/DAXL", "search for",
+       "C:\\DAXL\\userlog.bbs", "DAXL", "USERLOG: C:\\DAXL"},
+  };
+  for (const Named& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    writeSetup(tree, c.setUp.flaggedNews, c.setUp.host, c.setUp.inSpool);
+    faults.reset(-1, 0);
+    runWhole(tree);
+    const std::vector<std::string> calls = faults.about[c.kind];
+    const std::string expected = "vornachk: cannot " + c.operation + " " + c.dosPath +
+                                 " (host path " + tree.path(c.hostPath) + "): Input/output error";
+    // Of the calls about that path, the one made for this check.
+    bool seen = false;
+    for (std::size_t at = 0; at < calls.size(); ++at) {
+      if (!calls[at].ends_with(c.about)) continue;
+      faults.reset(c.kind, long(at + 1));
+      Outcome failed = runWhole(tree);
+      EXPECT_NE(failed.exitCode, 0);
+      ASSERT_EQ(failed.notes.size(), 1u);
+      if (failed.notes[0] != expected) continue;
+      EXPECT_EQ(failed.exitCode, 2);
+      // A read that fails at the end of what was read already loses nothing.
+      if (std::find(failed.lines.begin(), failed.lines.end(), c.reportHas) != failed.lines.end())
+        seen = true;
+    }
+    EXPECT_TRUE(seen) << expected << " with \"" << c.reportHas << "\"";
   }
 }
 
