@@ -320,5 +320,27 @@ TEST_F(HostFailure, EachFailureIsToldWhereItHappened) {
   }
 }
 
+// A real I/O error, without the fault table: on Linux, reading the start of
+// /proc/self/mem fails with EIO. The real program, with files of the board
+// that are links to it: the line, exit code 2, and an X file so unreadable
+// is not taken for an empty one.
+TEST(HostFailureOfTheRealProgram, ARealInputOutputError) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
+  TempTree tree;
+  writeSetup(tree, false, "gate", true);
+  std::filesystem::remove(tree.path("DAXL/NEWS.LST"));
+  tree.symlink("/proc/self/mem", "DAXL/NEWS.LST");
+  tree.symlink("/proc/self/mem", "UUCP/SPOOL/X0002.X");
+  CheckerRun run = runChecker(tree);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.errors,
+            "vornachk: cannot read news.lst (host path ./NEWS.LST): Input/output error\n"
+            "vornachk: cannot read C:\\UUCP\\SPOOL\\X0002.X (host path " +
+                tree.path("UUCP/SPOOL/X0002.X") + "): Input/output error\n");
+  EXPECT_EQ(run.console.find("Zero length"), std::string::npos) << run.console;
+  EXPECT_NE(run.console.find("Checking NEWS.LST\n\nChecking ALIASIN.LST\n"), std::string::npos)
+      << run.console;
+}
+
 }  // namespace
 }  // namespace vorna::test
