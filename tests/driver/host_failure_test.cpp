@@ -3,7 +3,9 @@
 // table of the system layer. A run whose right verdict is 2 never ends with
 // 0 and never leaves a listing behind; a run whose right verdict is 0 either
 // says on standard error what failed and ends with 2 (or 1, when VORNA.CTL
-// could not be found), or had lost nothing by the failure.
+// could not be found), or had lost nothing by the failure. Then the failures
+// that a report alone would hide, by name; a current directory that cannot
+// be read; and a real I/O error through the real program.
 #include <gtest/gtest.h>
 #include <sys/uio.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "driver/run_driver.h"
+#include "platform/drive_table_setup.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/memory_run.h"
 #include "support/messages.h"
@@ -318,6 +321,18 @@ TEST_F(HostFailure, EachFailureIsToldWhereItHappened) {
     }
     EXPECT_TRUE(seen) << expected << " with \"" << c.reportHas << "\"";
   }
+}
+
+// A current directory that the system cannot tell is the port's set-up
+// failing: the run stops before anything, with the reason.
+TEST_F(HostFailure, ACurrentDirectoryThatCannotBeReadIsAFault) {
+  os::systemCalls().getcwd = [](char*, std::size_t) -> char* {
+    errno = EIO;
+    return nullptr;
+  };
+  DriveSetup setup = driveSetupFromEnvironment();
+  ASSERT_TRUE(setup.fault);
+  EXPECT_EQ(*setup.fault, "vornachk: cannot read the current directory: Input/output error");
 }
 
 // A real I/O error, without the fault table: on Linux, reading the start of
