@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/disk.h"
 #include "platform/os/file.h"
@@ -15,6 +16,13 @@ constexpr std::size_t kWindowSize = 65536;
 
 struct ByteFile::Source {
   os::InputFile file;
+  const Disk* disk = nullptr;
+  std::string dosPath;
+  std::string hostPath;
+
+  void tellFailure(std::string_view operation) {
+    disk->hostFailures().failed(operation, dosPath, hostPath, file.takeError());
+  }
 };
 
 ByteFile::ByteFile() : file_(std::make_unique<Source>()), window_(new char[kWindowSize]) {}
@@ -23,8 +31,16 @@ ByteFile::~ByteFile() = default;
 bool ByteFile::open(const Disk& disk, std::string_view dosPath) {
   close();
   auto hostPath = disk.hostFileFor(dosPath);
-  if (!hostPath || !file_->file.open(*hostPath)) return false;
-  length_ = file_->file.size();
+  if (!hostPath) return false;
+  Source& s = *file_;
+  s.disk = &disk;
+  s.dosPath.assign(dosPath);
+  s.hostPath = std::move(*hostPath);
+  if (!s.file.open(s.hostPath)) {
+    s.tellFailure("open");
+    return false;
+  }
+  length_ = s.file.size();
   return true;
 }
 
@@ -38,8 +54,8 @@ void ByteFile::close() {
 bool ByteFile::loadWindow() {
   windowStart_ = position_;
   windowSize_ = 0;
-  if (!file_->file.seek(position_)) return false;
-  long n = file_->file.read(window_.get(), kWindowSize);
+  long n = file_->file.seek(position_) ? file_->file.read(window_.get(), kWindowSize) : -1;
+  if (n < 0) file_->tellFailure("read");
   if (n <= 0) return false;
   windowSize_ = std::size_t(n);
   return true;

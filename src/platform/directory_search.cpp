@@ -6,6 +6,8 @@
 #include "platform/dos/dos_name.h"
 #include "platform/entry_attributes.h"
 #include "platform/os/directory.h"
+#include "platform/os/host_path.h"
+#include "platform/os/process.h"
 
 namespace vorna {
 namespace {
@@ -29,18 +31,44 @@ std::optional<std::uint8_t> attributesOfHostEntry(const os::Directory& dir,
   return entryAttributes(dir, entry.name, facts);
 }
 
+// Keeps the first failure that DOS has no answer for.
+void keepFailure(std::optional<HostCallFailure>& failure, std::string hostPath, int error) {
+  if (failure || os::answersDosQuestion(error)) return;
+  failure = HostCallFailure{std::move(hostPath), error};
+}
+
 }  // namespace
 
-std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std::string_view name) {
+std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std::string_view name,
+                                              std::optional<HostCallFailure>& failure) {
   os::Directory dir;
-  if (name.empty() || !dir.open(directory)) return std::nullopt;
+  if (name.empty()) return std::nullopt;
+  if (!dir.open(directory)) {
+    keepFailure(failure, directory, dir.takeError());
+    return std::nullopt;
+  }
   os::DirEntry entry;
   entry.name = name;
-  return attributesOfHostEntry(dir, entry);
+  auto attributes = attributesOfHostEntry(dir, entry);
+  keepFailure(failure, joinHostPath(directory, name), dir.takeError());
+  return attributes;
+}
+
+std::optional<HostCallFailure> DirectorySearch::takeFailure() {
+  std::optional<HostCallFailure> failure = std::move(failure_);
+  failure_.reset();
+  return failure;
+}
+
+void DirectorySearch::noteFailure(std::string_view name) {
+  int error = dir_.takeError();
+  keepFailure(failure_, name.empty() ? directory_ : joinHostPath(directory_, name), error);
 }
 
 void DirectorySearch::clear() {
   dir_.close();
+  dir_.takeError();
+  failure_.reset();
   directory_.clear();
   pattern_.clear();
   batch_.clear();
@@ -76,6 +104,7 @@ std::optional<SearchHit> DirectorySearch::next() {
     entry.name = candidate.name;
     entry.type = candidate.type;
     auto attributes = attributesOfHostEntry(dir_, entry);
+    noteFailure(entry.name);
     if (attributes && searchMaskAdmits(mask_, *attributes))
       return SearchHit{std::move(candidate.name), *attributes};
   }
@@ -86,7 +115,10 @@ std::optional<SearchHit> DirectorySearch::next() {
 // directories, as the entry's type already says what it is.
 void DirectorySearch::refill() {
   moreInDirectory_ = false;
-  if (!dir_.open(directory_)) return;
+  if (!dir_.open(directory_)) {
+    noteFailure({});
+    return;
+  }
   if (!dir_.listable()) {
     // A directory that may be entered but not read answers for a name
     // written in its exact spelling.
@@ -111,6 +143,7 @@ void DirectorySearch::refill() {
     batch_.push_back({std::string(entry.name), entry.type});
     std::push_heap(batch_.begin(), batch_.end(), nameBefore);
   }
+  noteFailure({});  // a read that ended before the last entry
   std::sort_heap(batch_.begin(), batch_.end(), nameBefore);
   std::reverse(batch_.begin(), batch_.end());
 }

@@ -20,9 +20,17 @@ struct SearchHit {
   std::uint8_t attributes = 0;
 };
 
+// A call on a host directory that failed: where, and the system's error.
+struct HostCallFailure {
+  std::string hostPath;
+  int error = 0;
+};
+
 // The attribute byte of the entry named exactly `name` in the host directory
-// `directory`, or nothing when no file or directory has that name.
-std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std::string_view name);
+// `directory`, or nothing when no file or directory has that name. A call
+// that failed for a reason DOS has no answer for is put in `failure`.
+std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std::string_view name,
+                                              std::optional<HostCallFailure>& failure);
 
 class DirectorySearch {
  public:
@@ -31,6 +39,10 @@ class DirectorySearch {
   std::optional<SearchHit> first(const HostLocation& where, std::uint8_t mask);
   std::optional<SearchHit> next();
   void clear();
+  // The first call on the host that failed, for a reason DOS has no answer
+  // for, since the last take: the search read on as if the entry were not
+  // there.
+  std::optional<HostCallFailure> takeFailure();
 
   // A matching name not yet looked at, with the type the directory gave.
   struct Candidate {
@@ -40,6 +52,7 @@ class DirectorySearch {
 
  private:
   void refill();
+  void noteFailure(std::string_view name);
 
   os::Directory dir_;  // open while names are left to take
   std::string directory_;
@@ -49,6 +62,7 @@ class DirectorySearch {
   std::string lastTaken_;         // given or refused by the mask
   bool tookAny_ = false;
   bool moreInDirectory_ = false;
+  std::optional<HostCallFailure> failure_;
 };
 
 }  // namespace vorna

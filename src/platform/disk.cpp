@@ -29,16 +29,30 @@ bool isDirectoryEntry(const os::Directory& dir, const os::DirEntry& entry) {
   return st && st->isDirectory;
 }
 
+constexpr std::string_view kSearchFor = "search for";
+
+}  // namespace
+
+Disk::Disk(DriveTable table, PortNote tellPort)
+    : table_(std::move(table)), tellPort_(std::move(tellPort)), failures_(tellPort_) {}
+
 // The directory that the component `name` names inside `parent`: the exact
 // name when that is a directory, else the first directory in byte order
 // whose name matches it by DOS's fields (letter case aside, a trailing "."
 // an empty extension). A directory that may be entered but not read answers
-// for the exact name alone.
-std::optional<std::string> findDirectory(const std::string& parent, const std::string& name) {
+// for the exact name alone. A directory that cannot be read for a reason
+// DOS has no answer for is told of, and answers as far as it was read.
+std::optional<std::string> Disk::findDirectory(const std::string& parent, const std::string& name,
+                                               std::string_view dosPath) const {
   os::Directory dir;
-  if (!dir.open(parent)) return std::nullopt;
+  if (!dir.open(parent)) {
+    failures_.failed(kSearchFor, dosPath, parent, dir.takeError());
+    return std::nullopt;
+  }
   auto exact = dir.statChild(name);
   if (exact && exact->isDirectory) return joinHostPath(parent, name);
+  if (failures_.failed(kSearchFor, dosPath, joinHostPath(parent, name), dir.takeError()))
+    return std::nullopt;
   std::string best;
   bool found = false;
   os::DirEntry entry;
@@ -49,14 +63,15 @@ std::optional<std::string> findDirectory(const std::string& parent, const std::s
     best = std::string(entry.name);
     found = true;
   }
+  if (failures_.failed(kSearchFor, dosPath, parent, dir.takeError())) return std::nullopt;
   if (!found) return std::nullopt;
   return joinHostPath(parent, best);
 }
 
-}  // namespace
-
-Disk::Disk(DriveTable table, PortNote tellPort)
-    : table_(std::move(table)), tellPort_(std::move(tellPort)) {}
+void Disk::tellSearchFailure(DirectorySearch& search, std::string_view dosPath) const {
+  if (auto failure = search.takeFailure())
+    failures_.failed(kSearchFor, dosPath, failure->hostPath, failure->error);
+}
 
 void Disk::noteUnmappedDrive(char drive) const {
   std::size_t index = std::size_t(drive - 'A');
@@ -90,7 +105,7 @@ std::optional<HostLocation> Disk::locate(std::string_view dosPath) const {
   }
   for (; component != resolved->directories.end(); ++component) {
     if (hasWildcards(*component)) return std::nullopt;  // DOS takes them in the last name only
-    auto next = findDirectory(directory, *component);
+    auto next = findDirectory(directory, *component, dosPath);
     if (!next) return std::nullopt;
     directory = std::move(*next);
   }
@@ -106,13 +121,22 @@ std::optional<std::string> Disk::hostFileFor(std::string_view dosPath) const {
   // when that is a normal file (a name a search just gave, say), else the
   // first normal file in search order. Opening does not care for hidden or
   // system bits, so such a file is taken when no normal one matches.
-  auto exact = attributesOfEntry(where->directory, where->last);
+  std::optional<HostCallFailure> failure;
+  auto exact = attributesOfEntry(where->directory, where->last, failure);
+  if (failure) {
+    failures_.failed(kSearchFor, dosPath, failure->hostPath, failure->error);
+    return std::nullopt;
+  }
   bool exactIsFile = exact && !(*exact & kAttrDirectory);
   if (exactIsFile && searchMaskAdmits(0, *exact)) return path + where->last;
   DirectorySearch search;
-  if (auto hit = search.first(*where, 0)) return path + hit->name;
+  auto hit = search.first(*where, 0);
+  tellSearchFailure(search, dosPath);
+  if (hit) return path + hit->name;
   if (exactIsFile) return path + where->last;
-  if (auto hit = search.first(*where, kAttrHidden | kAttrSystem)) return path + hit->name;
+  hit = search.first(*where, kAttrHidden | kAttrSystem);
+  tellSearchFailure(search, dosPath);
+  if (hit) return path + hit->name;
   return std::nullopt;
 }
 
@@ -124,14 +148,17 @@ std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {
   std::string text(upToNul(pattern, kSearchPatternLimit));
   if (endsInDirectoryMark(text)) text += "*.*";
   currentSearch_.clear();
+  currentPattern_ = text;
   auto where = locate(text);
   if (!where) return {};
   auto hit = currentSearch_.first(*where, mask);
+  tellSearchFailure(currentSearch_, currentPattern_);
   return hit ? hit->name : std::string();
 }
 
 std::string Disk::findNext() {
   auto hit = currentSearch_.next();
+  tellSearchFailure(currentSearch_, currentPattern_);
   return hit ? hit->name : std::string();
 }
 
@@ -142,6 +169,7 @@ std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
   if (!where) return std::nullopt;
   DirectorySearch own;  // leaves the current search alone
   auto hit = own.first(*where, 0x37);
+  tellSearchFailure(own, text);
   if (!hit) return std::nullopt;
   return hit->attributes;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/directory_search.h"
 #include "platform/dos/dos_path.h"
+#include "platform/host_failures.h"
 #include "platform/host_location.h"
 
 namespace vorna {
@@ -18,11 +19,13 @@ namespace vorna {
 class Disk {
  public:
   // `tellPort` is given one line about the port's own set-up, such as the
-  // first use of a drive that has no mapping.
+  // first use of a drive that has no mapping, or the host failing.
   using PortNote = std::function<void(std::string_view line)>;
   explicit Disk(DriveTable table, PortNote tellPort = {});
 
   const DriveTable& drives() const { return table_; }
+  // Where every operation on the disk tells of the host failing under it.
+  const HostFailures& hostFailures() const { return failures_; }
 
   // The host directory holding a DOS path's last component, and that
   // component (possibly a pattern), or nothing when a directory on the way
@@ -52,11 +55,16 @@ class Disk {
   // The path leads through the current directory, which the table can reach
   // without walking down from the drive's root.
   bool insideCurrentDirectory(const DosPath& path) const;
+  std::optional<std::string> findDirectory(const std::string& parent, const std::string& name,
+                                           std::string_view dosPath) const;
+  void tellSearchFailure(DirectorySearch& search, std::string_view dosPath) const;
 
   DriveTable table_;
   PortNote tellPort_;
+  HostFailures failures_;
   mutable std::uint32_t notedDrives_ = 0;  // one bit per letter
   DirectorySearch currentSearch_;
+  std::string currentPattern_;  // the DOS pattern of the current search
 };
 
 bool isDirectoryAttribute(std::uint8_t attributes);

@@ -49,7 +49,15 @@ DriveSetup driveSetupFromEnvironment() {
     }
     mapped[i] = os::canonicalPath(*value);
   }
-  setup.table = makeDriveTable(mapped, os::workingDirectory());
+  // Without the current directory no DOS path can be told apart from
+  // another: the run stops before anything.
+  int error = 0;
+  auto workingDirectory = os::workingDirectory(error);
+  if (!workingDirectory) {
+    setup.fault = "vornachk: cannot read the current directory: " + os::errorText(error);
+    return setup;
+  }
+  setup.table = makeDriveTable(mapped, *workingDirectory);
   setup.table.currentHostDirectory.assign(1, '.');  // (assigning "." trips a GCC 12 false -Wrestrict)
   return setup;
 }

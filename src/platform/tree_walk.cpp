@@ -19,6 +19,7 @@
 #include "platform/dos/line_reader.h"
 #include "platform/dos/listing_format.h"
 #include "platform/os/directory.h"
+#include "platform/os/host_path.h"
 #include "platform/os/process.h"
 #include "platform/os/terminal.h"
 
@@ -75,7 +76,8 @@ class Walker {
  public:
   Walker(Walk& walk, bool isMain) : walk_(walk), isMain_(isMain) {}
 
-  bool startAtRoot(const std::string& hostRoot);
+  // False when the root cannot be opened; `error` then tells why.
+  bool startAtRoot(const std::string& hostRoot, int& error);
   void walkPart();
   // Waits for work, takes it from another thread and walks it, until no part
   // of the walk is left.
@@ -133,6 +135,10 @@ class Walk {
 
   WalkTotals run(const std::string& hostRoot);
 
+  // Keeps the first failure under a directory that DOS has no answer for
+  // (the errors of `dir` since it was last asked), in words; any thread.
+  void noteFailure(std::string_view dosPath, const os::Directory& dir);
+
   char drive() const { return drive_; }
   ListingOutput& out() { return out_; }
   const os::Directory& root() const { return root_; }
@@ -181,7 +187,17 @@ class Walk {
   std::mutex idleLock_;
   std::condition_variable workOffered_;
   std::uint64_t offers_ = 0;
+  std::string hostRoot_;
+  std::mutex failureLock_;
+  std::string failure_;  // guarded by failureLock_
 };
+
+std::string rootFailureText(char drive, const std::string& hostRoot, int error) {
+  std::string text = "cannot open the root of drive ";
+  text.append({drive, ':'}).append(" (host path ").append(hostRoot).append(")");
+  if (error != 0) text.append(": ").append(os::errorText(error));
+  return text;
+}
 
 // The DOS attribute byte of an entry: the volume's own bits where it keeps
 // them (one question for the whole walk, as it stays on one volume), else
@@ -195,7 +211,7 @@ std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::st
 
 // ---- One thread's part -----------------------------------------------------
 
-bool Walker::startAtRoot(const std::string& hostRoot) {
+bool Walker::startAtRoot(const std::string& hostRoot, int& error) {
   Level* root;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -204,6 +220,7 @@ bool Walker::startAtRoot(const std::string& hostRoot) {
     root->pathLength = dosPath_.size();
   }
   if (!root->dir.open(hostRoot)) {
+    error = root->dir.takeError();
     popLevel();
     return false;
   }
@@ -281,18 +298,19 @@ void Walker::enterSubdirectory(Level& parent) {
 // is hidden (where the volume keeps the DOS bits, that was seen when its
 // parent was read).
 bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
-  if (!child.dir.openChild(parent.dir, name)) return false;
-  auto device = child.dir.volume();
-  if (!device || *device != walk_.device()) {
-    child.dir.close();
-    return false;
+  bool fit = child.dir.openChild(parent.dir, name);
+  if (fit) {
+    auto device = child.dir.volume();
+    fit = device && *device == walk_.device();
   }
-  if (!walk_.volumeKeepsDosBits() &&
-      (attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden)) {
-    child.dir.close();
-    return false;
-  }
-  return true;
+  if (fit && !walk_.volumeKeepsDosBits())
+    fit = !(attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden);
+  std::string childPath = dosPath_.substr(0, parent.pathLength);
+  childPath += '\\';
+  childPath += name;
+  walk_.noteFailure(childPath, child.dir);
+  if (!fit) child.dir.close();
+  return fit;
 }
 
 // Reads one directory: its X files go into the listing at once, its
@@ -317,6 +335,8 @@ void Walker::listDirectory(Level& level) {
         break;
     }
   }
+  // What could not be read of it is passed over, and told.
+  walk_.noteFailure(std::string_view(dosPath_).substr(0, level.pathLength), level.dir);
   commitSubdirectories(level);
   writeFiles();
 }
@@ -426,6 +446,7 @@ bool Walker::reopen(Level& level) {
     auto device = level.dir.volume();
     opened = device && *device == walk_.device();
   }
+  walk_.noteFailure(std::string_view(dosPath_).substr(0, level.pathLength), level.dir);
   std::lock_guard<std::mutex> hold(lock_);
   if (opened) {
     ++openLevels_;
@@ -577,10 +598,31 @@ void Walk::waitForWork() {
   waiting_.fetch_sub(1, std::memory_order_relaxed);
 }
 
+void Walk::noteFailure(std::string_view dosPath, const os::Directory& dir) {
+  int error = dir.takeError();
+  if (os::answersDosQuestion(error)) return;
+  std::lock_guard<std::mutex> hold(failureLock_);
+  if (!failure_.empty()) return;
+  // The host path: the root, then the DOS path's components.
+  std::string hostPath = hostRoot_;
+  for (std::size_t at = 2; at < dosPath.size();) {
+    std::size_t end = std::min(dosPath.find('\\', at + 1), dosPath.size());
+    hostPath = joinHostPath(hostPath, dosPath.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  failure_ = "cannot list ";
+  failure_.append(dosPath.size() == 2 ? std::string(dosPath) + '\\' : std::string(dosPath));
+  failure_.append(" (host path ").append(hostPath).append("): ").append(os::errorText(error));
+}
+
 WalkTotals Walk::run(const std::string& hostRoot) {
-  if (!root_.open(hostRoot)) return {};
-  auto device = root_.volume();
-  if (!device) return {};
+  hostRoot_ = hostRoot;
+  WalkTotals notWalked;
+  auto device = root_.open(hostRoot) ? root_.volume() : std::nullopt;
+  if (!device) {
+    notWalked.rootFailure = rootFailureText(drive_, hostRoot, root_.takeError());
+    return notWalked;
+  }
   device_ = *device;
   dosBits_ = root_.volumeKeepsDosBits();
   for (unsigned i = 0; i < std::max(shape_.threads, 1u); ++i)
@@ -589,7 +631,11 @@ WalkTotals Walk::run(const std::string& hostRoot) {
   // entered, by any thread; the root itself is listed, as it always was.
   if (os::breakRequested()) stop();
   Walker& first = *walkers_[0];
-  if (!first.startAtRoot(hostRoot)) return {};
+  int error = 0;
+  if (!first.startAtRoot(hostRoot, error)) {
+    notWalked.rootFailure = rootFailureText(drive_, hostRoot, error);
+    return notWalked;
+  }
   first.walkPart();
   first.helpUntilDone();
   // No part is left, so no helper starts another now.
@@ -601,6 +647,7 @@ WalkTotals Walk::run(const std::string& hostRoot) {
     totals.files += walker->totals().files;
     totals.bytes += walker->totals().bytes;
   }
+  totals.failure = failure_;
   return totals;
 }
 

@@ -27,6 +27,13 @@ WalkShape walkShapeForThisMachine(unsigned threads = 0);
 struct WalkTotals {
   std::uint64_t files = 0;
   std::uint64_t bytes = 0;
+  // Why the root could not be opened: nothing was walked. Empty when it was.
+  std::string rootFailure;
+  // The first directory passed over because the host failed under it (an
+  // I/O error, not a directory that may not be read), in words ("cannot
+  // list C:\DIR (host path ...): reason"); the walk went on without it.
+  // Empty when none was.
+  std::string failure;
 };
 
 // Lists the X files below host directory `hostRoot`, the root of DOS drive

@@ -35,8 +35,9 @@ class Run {
   void reportLine(std::string_view line);
   void tellPort(std::string_view line) { tellPort_(line); }
 
-  // A check that could not be made (a drive listing not written whole): the
-  // run can then no longer end as a pass.
+  // A check that could not be made (a drive listing not made or not read
+  // back): the run can then no longer end as a pass, as when the host fails
+  // under any operation of the disk.
   void markCheckNotMade() { checkNotMade_ = true; }
 
   // Closes every open file, restores the console and ends the process.

@@ -15,8 +15,9 @@ void Run::finish(int exitCode) {
 }
 
 void Run::endRun(int exitCode) {
-  // A run that could not make one of its checks never ends as a pass.
-  if (exitCode == 0 && checkNotMade_) exitCode = 2;
+  // A run that could not make one of its checks, or under which the host
+  // failed, never ends as a pass.
+  if (exitCode == 0 && (checkNotMade_ || disk_.hostFailures().any())) exitCode = 2;
   finish(exitCode);
 }
 

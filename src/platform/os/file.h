@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/call_error.h"
 #include "platform/os/directory.h"
 
 namespace vorna::os {
@@ -27,11 +28,16 @@ class InputFile {
   long read(char* buffer, std::size_t size);
   bool seek(std::uint64_t position);
   std::uint64_t size() const;
+  // The error of the opens and reads that failed since the last call
+  // (errno, or GetLastError on Windows); 0 when none did, or when the open
+  // found no regular file.
+  int takeError() { return error_.take(); }
 
  struct State;  // each system's own, defined in its source file
 
  private:
   std::unique_ptr<State> state_;
+  CallError error_;
 };
 
 // A regular file opened for writing. It is never reached through a symbolic

@@ -72,9 +72,14 @@ InputFile::~InputFile() { close(); }
 bool InputFile::open(const std::string& hostPath) {
   close();
   int fd = systemCalls().open(hostPath.c_str(), kReadFlags, 0);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_.note(errno);
+    return false;
+  }
   struct stat st;
-  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  bool statFailed = systemCalls().fstat(fd, &st) != 0;
+  if (statFailed || !S_ISREG(st.st_mode)) {
+    error_.note(statFailed ? errno : 0);  // a FIFO or a device is no file: no error
     closeDescriptor(fd);
     return false;
   }
@@ -95,13 +100,18 @@ long InputFile::read(char* buffer, std::size_t size) {
   if (!state_ || state_->fd < 0) return -1;
   for (;;) {
     ssize_t n = systemCalls().read(state_->fd, buffer, size);
-    if (n >= 0 || errno != EINTR) return long(n);
+    if (n >= 0) return long(n);
+    if (errno == EINTR) continue;
+    error_.note(errno);
+    return -1;
   }
 }
 
 bool InputFile::seek(std::uint64_t position) {
-  return state_ && state_->fd >= 0 &&
-         ::lseek(state_->fd, off_t(position), SEEK_SET) == off_t(position);
+  if (!state_ || state_->fd < 0) return false;
+  off_t at = systemCalls().lseek(state_->fd, off_t(position), SEEK_SET);
+  if (at < 0) error_.note(errno);
+  return at == off_t(position);
 }
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }

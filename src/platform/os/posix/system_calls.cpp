@@ -57,7 +57,8 @@ long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t 
 
 constexpr SystemCalls kDefaults = {
     openPath, openInDirectory, ::close, ::read, ::write, ::writev, ::fstat, ::fstatat,
-    ::lstat, ::ftruncate, ::unlink, readDirectoryRecords, descriptorDosAttrib, pathDosAttrib,
+    ::lstat, ::ftruncate, ::lseek, ::unlink, readDirectoryRecords, descriptorDosAttrib, pathDosAttrib,
+    ::getcwd,
 };
 
 SystemCalls current = kDefaults;

@@ -23,6 +23,7 @@ struct SystemCalls {
   int (*fstatat)(int directory, const char* path, struct stat* st, int flags);
   int (*lstat)(const char* path, struct stat* st);
   int (*ftruncate)(int fd, off_t length);
+  off_t (*lseek)(int fd, off_t offset, int whence);
   int (*unlink)(const char* path);
   // Directory records into a buffer: getdents64 on Linux.
   long (*readDirectory)(int fd, char* buffer, std::size_t size);
@@ -30,6 +31,7 @@ struct SystemCalls {
   // (following a final symbolic link or not); -1 when there is none.
   long (*getDosAttrib)(int fd, char* buffer, std::size_t size);
   long (*getPathDosAttrib)(const char* path, bool followLink, char* buffer, std::size_t size);
+  char* (*getcwd)(char* buffer, std::size_t size);
 };
 
 // The table in use; a test assigns an entry and calls restoreSystemCalls()

@@ -188,6 +188,9 @@ std::atomic<std::size_t> blockWritten{0};  // bytes of the block already out
 // takes nothing: one that has stopped reading holds the end up this long at
 // most, not for ever.
 constexpr int kReaderPatienceMs = 1000;
+// How often a write of the console that fails is tried before its bytes are
+// dropped.
+constexpr int kConsoleWriteAttempts = 3;
 
 // Writes what is left of the kept block before the process ends, a pipe's
 // atomic size at a time and each piece only once standard output can take
@@ -244,15 +247,25 @@ void writeConsoleBlock(ConsoleBlock& block) {
   writingBlock.store(true);
   std::size_t end = block.filled.load(std::memory_order_relaxed);
   std::size_t at = 0;
+  int failedInARow = 0;
   while (at < end && deferredSignal.load() == 0) {
     ssize_t n = systemCalls().write(1, block.data + at, end - at);
     if (n > 0) {
       at += std::size_t(n);
       blockWritten.store(at);
-    } else if (n < 0 && errno == EINTR) {
+      failedInARow = 0;
       continue;
-    } else {
-      break;  // standard output is gone (a closed pipe, a full disk): the rest is dropped
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // A closed pipe takes nothing more. Any other failure (an I/O error, a
+    // full disk, a non-blocking output that is full) may pass: the write is
+    // tried again a few times, a full output once it can take bytes, before
+    // the rest of the block is dropped.
+    if (n < 0 && errno == EPIPE) break;
+    if (++failedInARow >= kConsoleWriteAttempts) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd output = {1, POLLOUT, 0};
+      ::poll(&output, 1, kReaderPatienceMs);
     }
   }
   if (deferredSignal.load() == 0) {

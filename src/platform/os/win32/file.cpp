@@ -82,12 +82,18 @@ bool InputFile::open(const std::string& hostPath) {
   close();
   HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_.note(int(::GetLastError()));
+    return false;
+  }
   // Only a file on a disk: never a device, a pipe or a console.
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER size;
-  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !::GetFileSizeEx(handle, &size)) {
+  bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  bool asked = onDisk && ::GetFileInformationByHandle(handle, &info) &&
+               ::GetFileSizeEx(handle, &size);
+  if (!asked || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error_.note(onDisk && !asked ? int(::GetLastError()) : 0);  // no file on a disk: no error
     ::CloseHandle(handle);
     return false;
   }
@@ -107,7 +113,10 @@ long InputFile::read(char* buffer, std::size_t size) {
   if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return -1;
   DWORD got = 0;
   DWORD wanted = DWORD(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(state_->handle, buffer, wanted, &got, nullptr)) return -1;
+  if (!::ReadFile(state_->handle, buffer, wanted, &got, nullptr)) {
+    error_.note(int(::GetLastError()));
+    return -1;
+  }
   return long(got);
 }
 
