@@ -6,6 +6,7 @@
 #include "platform/disk.h"
 #include "platform/dos/dos_name.h"
 #include "platform/os/file.h"
+#include "platform/os/signals.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
@@ -63,6 +64,7 @@ ListingResult runCommand(Disk& disk, std::string_view commandLine) {
 
 void deleteFile(const Disk& disk, std::string_view dosName) {
   if (auto hostPath = disk.hostFileFor(dosName)) removeWritableFile(*hostPath);
+  os::setRemoveOnSignal("");
 }
 
 }  // namespace vorna

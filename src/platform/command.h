@@ -14,7 +14,9 @@ class Disk;
 // anything else does nothing, as a missing interpreter would.
 ListingResult runCommand(Disk& disk, std::string_view commandLine);
 
-// Deletes a file in the current directory; a failure is silent.
+// Deletes a file in the current directory (the listing, once it is read);
+// a failure is silent. From here on no signal removes the listing, whether
+// it was deleted or not.
 void deleteFile(const Disk& disk, std::string_view dosName);
 
 }  // namespace vorna

@@ -3,7 +3,7 @@
 #include "platform/dos/listing_format.h"
 #include "platform/listing_output.h"
 #include "platform/os/file.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 #include "platform/tree_walk.h"
 #include "platform/writable_file.h"
 
@@ -28,8 +28,12 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   result.error = out.failed() ? out.error() : file.lastError();
   result.complete = result.error == 0;
   // Half a listing would tell the listing scan of fewer X files than there are.
-  if (!result.complete) removeWritableFile(listingPath);
-  os::setRemoveOnSignal("");
+  if (!result.complete) {
+    removeWritableFile(listingPath);
+    os::setRemoveOnSignal("");
+  }
+  // A whole one stays a file to remove on every way out until the search
+  // that reads it deletes it.
   return result;
 }
 

@@ -21,6 +21,9 @@ struct ListingResult {
 
 // Lists drive `drive` (A..Z) of `drives` into the host file `listingPath`, created or
 // emptied first; nothing is written through a link or into a read-only file.
+// From its creation the listing is removed when a signal or a failed
+// allocation ends the process, and a complete one stays so after the
+// return, until deleteFile (platform/command.h) deletes it.
 ListingResult listDrive(const DriveTable& drives, char drive, const std::string& listingPath);
 
 // The same for a drive whose root is the host directory `hostRoot`: depth

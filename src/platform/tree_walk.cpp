@@ -20,7 +20,7 @@
 #include "platform/dos/listing_format.h"
 #include "platform/os/directory.h"
 #include "platform/os/process.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 
 namespace vorna {
 namespace {

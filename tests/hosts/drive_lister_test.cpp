@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/drive_lister.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
 

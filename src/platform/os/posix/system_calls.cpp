@@ -1,6 +1,8 @@
 #include "platform/os/posix/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -57,7 +59,7 @@ long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t 
 
 constexpr SystemCalls kDefaults = {
     openPath, openInDirectory, ::close, ::read, ::write, ::writev, ::fstat, ::fstatat,
-    ::lstat, ::ftruncate, ::unlink, readDirectoryRecords, descriptorDosAttrib, pathDosAttrib,
+    ::lstat, ::ftruncate, ::fchmod, ::flock, ::unlink, readDirectoryRecords, descriptorDosAttrib, pathDosAttrib,
 };
 
 SystemCalls current = kDefaults;
