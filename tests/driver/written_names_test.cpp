@@ -3,16 +3,20 @@
 // swapped in and out under the name while runs start never gets the run's
 // bytes, and a umask that gives new files no write permission still gives
 // a whole log.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string>
 #include <thread>
 
 #include "hosts/host_setup.h"
+#include "platform/os/posix/system_calls.h"
+#include "platform/writable_file.h"
 #include "support/checker_run.h"
 #include "support/messages.h"
 
@@ -87,6 +91,66 @@ TEST(WrittenNames, AUmaskWithoutWritePermissionGivesAWholeLog) {
     EXPECT_EQ(run->log, usual.log);
   }
   EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
+// The file the name held is removed and a new one created: an open reader
+// of the old file still reads the old bytes.
+TEST(WrittenNames, AnExistingFileIsReplacedNotWritten) {
+  TempTree tree;
+  tree.writeFile("old.log", "old bytes");
+  std::string path = tree.path("old.log");
+  int reader = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  os::OutputFile file;
+  ASSERT_TRUE(createForWriting(file, path));
+  ASSERT_TRUE(file.write("new"));
+  file.close();
+  char old[32];
+  ssize_t n = ::pread(reader, old, sizeof old, 0);
+  ::close(reader);
+  EXPECT_EQ(std::string(old, n > 0 ? std::size_t(n) : 0), "old bytes");
+  EXPECT_EQ(tree.readFile("old.log"), "new");
+}
+
+// Where the directory lets nobody remove the name (EACCES, EPERM), a file
+// with one link is emptied in place; one with another name is not written,
+// and neither name loses its bytes.
+TEST(WrittenNames, ADirectoryThatKeepsItsNamesEmptiesOnlyASingleLink) {
+  for (int error : {EACCES, EPERM}) {
+    SCOPED_TRACE(error);
+    static int refusal;
+    refusal = error;
+    TempTree tree;
+    tree.writeFile("single.log", "old bytes");
+    tree.writeFile("linked.log", "a control file's bytes");
+    ASSERT_EQ(::link(tree.path("linked.log").c_str(), tree.path("VORNA.CTL").c_str()), 0);
+    os::systemCalls().unlink = [](const char*) {
+      errno = refusal;
+      return -1;
+    };
+    os::OutputFile single, linked;
+    bool singleWritten = createForWriting(single, tree.path("single.log")) && single.write("new");
+    bool linkedWritten = createForWriting(linked, tree.path("linked.log"));
+    os::restoreSystemCalls();
+    single.close();
+    linked.close();
+    EXPECT_TRUE(singleWritten);
+    EXPECT_EQ(tree.readFile("single.log"), "new");
+    EXPECT_FALSE(linkedWritten);
+    EXPECT_EQ(tree.readFile("linked.log"), "a control file's bytes");
+    EXPECT_EQ(tree.readFile("VORNA.CTL"), "a control file's bytes");
+  }
+  // Any other failure to remove the name: the name cannot be had.
+  TempTree tree;
+  tree.writeFile("single.log", "old bytes");
+  os::systemCalls().unlink = [](const char*) {
+    errno = EIO;
+    return -1;
+  };
+  os::OutputFile file;
+  EXPECT_FALSE(createForWriting(file, tree.path("single.log")));
+  os::restoreSystemCalls();
+  EXPECT_EQ(tree.readFile("single.log"), "old bytes");
 }
 
 }  // namespace
