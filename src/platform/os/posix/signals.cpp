@@ -111,9 +111,9 @@ char removeOnSignal[PATH_MAX] = {0};
   ::_exit(128 + signal);  // only if the signal could not end the process
 }
 
-// Everything here is async-signal-safe: put the terminal back, remove a
-// half-written listing, write the console's waiting lines, then die of the
-// same signal.
+// Everything here is async-signal-safe: put the terminal back, remove the
+// listing that the search has not deleted yet, write the console's waiting
+// lines, then die of the same signal.
 [[noreturn]] void endBySignal(int signal) {
   giveTerminalBack();
   if (removeOnSignal[0]) ::unlink(removeOnSignal);

@@ -55,7 +55,7 @@ std::string* removeOnSignal = nullptr;  // guarded by removeLock
 
 // Runs on a thread of its own. Ctrl-C and Ctrl-Break only raise the flag;
 // closing the console window ends the process, so the console mode is put
-// back, a half-written listing removed and the console's waiting lines
+// back, a listing not yet deleted removed and the console's waiting lines
 // written first.
 BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
