@@ -1,13 +1,14 @@
 #include "platform/writable_file.h"
 
+#include <optional>
+
 #include "platform/dos/dos_attributes.h"
 
 namespace vorna {
 namespace {
 
 // A regular file without the read-only bit, as its name shows it.
-bool mayBeWrittenByName(const std::string& hostPath) {
-  auto facts = os::linkStat(hostPath);
+bool mayBeWritten(const std::optional<os::EntryStat>& facts, const std::string& hostPath) {
   return facts && facts->isRegular &&
          !isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath));
 }
@@ -27,8 +28,9 @@ bool emptyTheOnlyName(os::OutputFile& file, const std::string& hostPath) {
 }  // namespace
 
 bool createForWriting(os::OutputFile& file, const std::string& hostPath) {
-  if (!os::linkStat(hostPath)) return file.create(hostPath);
-  if (!mayBeWrittenByName(hostPath)) return false;
+  auto facts = os::linkStat(hostPath);
+  if (!facts) return file.create(hostPath);
+  if (!mayBeWritten(facts, hostPath)) return false;
   switch (os::removeFileName(hostPath)) {
     case os::NameRemoval::removed:
     case os::NameRemoval::absent:
@@ -42,7 +44,7 @@ bool createForWriting(os::OutputFile& file, const std::string& hostPath) {
 }
 
 bool removeWritableFile(const std::string& hostPath) {
-  return mayBeWrittenByName(hostPath) && os::unlinkFile(hostPath);
+  return mayBeWritten(os::linkStat(hostPath), hostPath) && os::unlinkFile(hostPath);
 }
 
 }  // namespace vorna
