@@ -7,6 +7,7 @@
 #include "platform/dos/dos_name.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
+#include "platform/os/signals.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
@@ -47,9 +48,11 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
   return listTree(drive, disk.drives().roots[std::size_t(drive - 'A')], *target);
 }
 
+namespace {
+
 // A delete that fails for a reason DOS has no answer for is tried once more,
 // as the failure may pass, and told when it does not.
-void deleteListing(const Disk& disk, const ListingResult& listing, std::string_view dosName) {
+void removeListingFile(const Disk& disk, const ListingResult& listing, std::string_view dosName) {
   auto hostPath = listing.created ? std::optional<std::string>(listing.hostPath)
                                   : disk.hostFileFor(dosName);
   if (!hostPath) return;
@@ -60,6 +63,13 @@ void deleteListing(const Disk& disk, const ListingResult& listing, std::string_v
     if (os::answersDosQuestion(error)) return;
     if (attempt == 1) disk.hostFailures().failed("delete", dosName, *hostPath, error);
   }
+}
+
+}  // namespace
+
+void deleteListing(const Disk& disk, const ListingResult& listing, std::string_view dosName) {
+  removeListingFile(disk, listing, dosName);
+  os::setRemoveOnSignal("");
 }
 
 }  // namespace vorna

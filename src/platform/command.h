@@ -18,7 +18,8 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName);
 
 // Deletes the listing: the file that `listing` created, by its own host
 // path, or else the one that `dosName` names in the current directory. A
-// failure is silent unless the host failed under it.
+// failure is silent unless the host failed under it. From here on no signal
+// removes the listing, whether it was deleted or not.
 void deleteListing(const Disk& disk, const ListingResult& listing, std::string_view dosName);
 
 }  // namespace vorna

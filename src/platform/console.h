@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/terminal_text.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 
 namespace vorna {

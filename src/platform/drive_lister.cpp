@@ -5,6 +5,7 @@
 #include "platform/listing_output.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 #include "platform/tree_walk.h"
 #include "platform/writable_file.h"
@@ -69,8 +70,12 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   }
   result.complete = result.notMade.empty();
   // Half a listing would tell the listing scan of fewer X files than there are.
-  if (!result.complete) removeWritableFile(listingPath);
-  os::setRemoveOnSignal("");
+  if (!result.complete) {
+    removeWritableFile(listingPath);
+    os::setRemoveOnSignal("");
+  }
+  // A whole one stays a file to remove on every way out until the search
+  // that reads it deletes it.
   return result;
 }
 

@@ -36,6 +36,9 @@ struct ListingResult {
 // directories are passed over. Ctrl-Break stops the walk, and what was
 // listed until then stays a complete listing. `threads` other than 0 walks
 // with at most that many threads (the output is the same).
+// From its creation the listing is removed when a signal or a failed
+// allocation ends the process, and a complete one stays so after the
+// return, until deleteListing (platform/command.h) deletes it.
 ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
                        unsigned threads = 0);
 

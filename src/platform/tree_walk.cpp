@@ -21,7 +21,7 @@
 #include "platform/os/directory.h"
 #include "platform/os/host_path.h"
 #include "platform/os/process.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 
 namespace vorna {
 namespace {

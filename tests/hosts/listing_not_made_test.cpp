@@ -70,10 +70,9 @@ void failFstat() {
     return fd == fault.fd && fault.failNow() ? -1 : real.fstat(fd, st);
   };
 }
-void failFtruncate() {
-  os::systemCalls().open = openNoting;
-  os::systemCalls().ftruncate = [](int fd, off_t length) {
-    return fd == fault.fd && fault.failNow() ? -1 : real.ftruncate(fd, length);
+void failUnlink() {
+  os::systemCalls().unlink = [](const char* path) {
+    return fault.matches(path) && fault.failNow() ? -1 : real.unlink(path);
   };
 }
 void failRead() {
@@ -83,7 +82,7 @@ void failRead() {
   };
 }
 
-enum class Fault { none, root, lstat, ftruncate, openBack, fstatBack, readBack };
+enum class Fault { none, root, lstat, unlink, openBack, fstatBack, readBack };
 
 struct Case {
   const char* what;
@@ -103,7 +102,7 @@ void install(Fault fail, const std::string& root) {
     case Fault::none: break;
     case Fault::root: failOpenAt(); break;
     case Fault::lstat: failLstat(); break;
-    case Fault::ftruncate: failFtruncate(); break;
+    case Fault::unlink: failUnlink(); break;
     case Fault::openBack: failOpen(); break;
     case Fault::fstatBack: failFstat(); break;
     case Fault::readBack: failRead(); break;
@@ -142,7 +141,7 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
        },
        Fault::none, kNone, create + "a hidden or system file has that name", true},
       {"EIO on its lstat", nullptr, Fault::lstat, kNone, create + kEio, false},
-      {"EIO on its ftruncate, an old listing in place", oldListing, Fault::ftruncate, oldFound,
+      {"EIO on the removal of an old listing", oldListing, Fault::unlink, oldFound,
        create + kEio, false},
       {"EIO on the open of the drive's root", nullptr, Fault::root, kNone, "", false},
       {"EIO on its open when read back", nullptr, Fault::openBack, kNone, "", false},

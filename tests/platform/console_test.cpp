@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/os/posix/system_calls.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 #include "support/tree.h"
 

@@ -1,7 +1,7 @@
 #include "driver/run/run.h"
 
 #include "platform/os/process.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 
 namespace vorna {
 

@@ -49,17 +49,20 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Opens the regular file of that name as it is, or creates a new one when
-  // the name is free; false for anything else.
-  bool open(const std::string& hostPath);
+  // Creates a new file under a free name, exclusively and without following
+  // a link; false when the name is taken or cannot be had. A umask that
+  // leaves the new file no write permission does not keep the run from
+  // writing it, and the owner's write bit is given back, as a file that
+  // DOS creates is never read-only.
+  bool create(const std::string& hostPath);
+  // Opens the regular file of that name as it is, never through a link and
+  // never creating one; false for anything else.
+  bool openExisting(const std::string& hostPath);
   void close();
   bool isOpen() const;
   // What the open file is, asked of the file itself and not of its name.
   std::optional<EntryStat> stat() const;
   std::optional<std::string> dosAttrib() const;
-  // Unlinks the name and creates a new file under it, so that other names
-  // of the old file keep its bytes; false when the name cannot be had anew.
-  bool replaceWithNewFile();
   bool empty();
   // Writes both pieces with one system call; false when not all was written,
   // with the system's error in lastError().
@@ -86,5 +89,10 @@ class OutputFile {
 std::optional<EntryStat> linkStat(const std::string& hostPath);
 std::optional<std::string> linkDosAttrib(const std::string& hostPath);
 bool unlinkFile(const std::string& hostPath);
+
+// What removing a file's name came to: `namesFixed` when the directory lets
+// nobody change its names (EACCES, EPERM), so that none can be swapped in.
+enum class NameRemoval { removed, absent, namesFixed, failed };
+NameRemoval removeFileName(const std::string& hostPath);
 
 }  // namespace vorna::os

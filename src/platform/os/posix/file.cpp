@@ -25,7 +25,6 @@ struct InputFile::State {
 
 struct OutputFile::State {
   int fd = -1;
-  std::string path;
   int error = 0;
 };
 
@@ -35,8 +34,15 @@ namespace {
 // even opened: opening one can have effects of its own).
 constexpr int kWriteFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-int createNew(const std::string& hostPath) {
-  return systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666);
+// The descriptor when it is open on a regular file, which `st` then
+// describes; -1 otherwise, closed.
+int regularFileOnly(int fd, struct stat& st) {
+  if (fd < 0) return -1;
+  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    closeDescriptor(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // Writes what `parts` holds from byte `done` on, piece by piece.
@@ -121,27 +127,29 @@ std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::open(const std::string& hostPath) {
+bool OutputFile::create(const std::string& hostPath) {
   close();
   struct stat st;
-  int fd;
-  if (systemCalls().lstat(hostPath.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
-    fd = systemCalls().open(hostPath.c_str(), kWriteFlags, 0);
-  } else if (errno == ENOENT) {
-    fd = createNew(hostPath);  // if something takes the name meanwhile, give up
-  } else {
-    return false;
-  }
+  int fd = regularFileOnly(
+      systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666), st);
   if (fd < 0) return false;
-  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    closeDescriptor(fd);
-    return false;
-  }
+  // The descriptor writes whatever the mode says; the bit is for the probes
+  // and the next run, which would take the file for a read-only one.
+  if (!(st.st_mode & S_IWUSR)) systemCalls().fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
   if (!state_) state_ = std::make_unique<State>();
-  state_->fd = fd;
-  state_->path = hostPath;
-  state_->error = 0;
+  *state_ = State{fd, 0};
+  return true;
+}
+
+bool OutputFile::openExisting(const std::string& hostPath) {
+  close();
+  struct stat st;
+  // Anything but a regular file is not even opened.
+  if (systemCalls().lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  int fd = regularFileOnly(systemCalls().open(hostPath.c_str(), kWriteFlags, 0), st);
+  if (fd < 0) return false;
+  if (!state_) state_ = std::make_unique<State>();
+  *state_ = State{fd, 0};
   return true;
 }
 
@@ -165,17 +173,6 @@ std::optional<std::string> OutputFile::dosAttrib() const {
   char buffer[kDosAttribMax];
   if (!isOpen()) return std::nullopt;
   return attribValue(systemCalls().getDosAttrib(state_->fd, buffer, sizeof buffer), buffer);
-}
-
-bool OutputFile::replaceWithNewFile() {
-  if (!isOpen()) return false;
-  closeDescriptor(state_->fd);
-  state_->fd = -1;
-  if (systemCalls().unlink(state_->path.c_str()) != 0) return false;
-  int fd = createNew(state_->path);
-  if (fd < 0) return false;
-  state_->fd = fd;
-  return true;
 }
 
 bool OutputFile::empty() { return isOpen() && systemCalls().ftruncate(state_->fd, 0) == 0; }
@@ -223,6 +220,15 @@ std::optional<std::string> linkDosAttrib(const std::string& hostPath) {
 
 bool unlinkFile(const std::string& hostPath) {
   return systemCalls().unlink(hostPath.c_str()) == 0;
+}
+
+NameRemoval removeFileName(const std::string& hostPath) {
+  if (systemCalls().unlink(hostPath.c_str()) == 0) return NameRemoval::removed;
+  switch (errno) {
+    case ENOENT: return NameRemoval::absent;
+    case EACCES: case EPERM: return NameRemoval::namesFixed;
+    default: return NameRemoval::failed;
+  }
 }
 
 }  // namespace vorna::os

@@ -1,6 +1,8 @@
 #include "platform/os/posix/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -57,8 +59,8 @@ long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t 
 
 constexpr SystemCalls kDefaults = {
     openPath, openInDirectory, ::close, ::read, ::write, ::writev, ::fstat, ::fstatat,
-    ::lstat, ::ftruncate, ::lseek, ::unlink, readDirectoryRecords, descriptorDosAttrib, pathDosAttrib,
-    ::getcwd,
+    ::lstat, ::ftruncate, ::lseek, ::fchmod, ::flock, ::unlink, readDirectoryRecords,
+    descriptorDosAttrib, pathDosAttrib, ::getcwd,
 };
 
 SystemCalls current = kDefaults;

@@ -24,6 +24,8 @@ struct SystemCalls {
   int (*lstat)(const char* path, struct stat* st);
   int (*ftruncate)(int fd, off_t length);
   off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*flock)(int fd, int operation);
   int (*unlink)(const char* path);
   // Directory records into a buffer: getdents64 on Linux.
   long (*readDirectory)(int fd, char* buffer, std::size_t size);
