@@ -67,7 +67,14 @@ TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
     tree.setMode(dir, 0755);
   tree.setMode("BBS/DAXL", 0777);
   tree.setMode("BBS", 0711);
-  CheckerRun run = runChecker(tree, {.cwd = "BBS/DAXL", .userId = 65534});
+  // The build's program may lie where that user cannot go (a checkout in a
+  // home directory of mode 700): a copy in the tree is reachable.
+  tree.makeDir("BIN");
+  tree.setMode("BIN", 0755);
+  std::filesystem::copy_file(VORNACHK_BINARY, tree.path("BIN/vornachk"));
+  tree.setMode("BIN/vornachk", 0755);
+  CheckerRun run =
+      runChecker(tree, {.cwd = "BBS/DAXL", .userId = 65534, .binary = tree.path("BIN/vornachk")});
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_NE(run.console.find("Your host name \"gate\" was found."), std::string::npos)
       << run.console;

@@ -99,7 +99,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   if (options.mapDriveC) env.push_back("VORNACHK_DRIVE_C=" + tree.root());
   for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
   std::string cwd = tree.path(options.cwd);
-  std::vector<std::string> args = {VORNACHK_BINARY};
+  std::vector<std::string> args = {options.binary.empty() ? VORNACHK_BINARY : options.binary};
   args.insert(args.end(), options.args.begin(), options.args.end());
 
   // The keys are in the pipe before the program starts, as keys typed ahead
