@@ -49,6 +49,7 @@ class DirectorySearch {
   std::string lastTaken_;         // given or refused by the mask
   bool tookAny_ = false;
   bool moreInDirectory_ = false;
+  bool sidecars_ = false;  // the directory holds attribute sidecars, or may
 };
 
 }  // namespace vorna

@@ -36,14 +36,14 @@ bool isDirectoryEntry(const os::Directory& dir, const os::DirEntry& entry) {
 // for the exact name alone.
 std::optional<std::string> findDirectory(const std::string& parent, const std::string& name) {
   os::Directory dir;
-  if (!dir.open(parent)) return std::nullopt;
+  if (isAttributeSidecarName(name) || !dir.open(parent)) return std::nullopt;
   auto exact = dir.statChild(name);
   if (exact && exact->isDirectory) return joinHostPath(parent, name);
   std::string best;
   bool found = false;
   os::DirEntry entry;
   while (dir.readEntry(entry)) {
-    if (!nameMatchesPattern(entry.name, name)) continue;
+    if (!nameMatchesPattern(entry.name, name) || isAttributeSidecarName(entry.name)) continue;
     if (found && entry.name >= std::string_view(best)) continue;
     if (!isDirectoryEntry(dir, entry)) continue;
     best = std::string(entry.name);
