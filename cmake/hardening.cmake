@@ -6,7 +6,8 @@
 # the checked calls need an optimised build and are left to the optimiser's
 # builds. Windows builds are left as they are: mingw-w64 would need its
 # stack-protector runtime linked in.
-if(WIN32)
+option(VORNACHK_HARDENING "Build with the hardening flags" ON)
+if(WIN32 OR NOT VORNACHK_HARDENING)
   return()
 endif()
 include(CheckCXXCompilerFlag)

@@ -13,11 +13,16 @@ struct TextFile::Source final : ChunkSource {
 TextFile::TextFile() : source_(std::make_unique<Source>()) {}
 TextFile::~TextFile() = default;
 
-bool TextFile::open(const Disk& disk, std::string_view dosPath) {
+bool TextFile::open(const Disk& disk, std::string_view dosPath) { return open(disk, dosPath, {}); }
+
+bool TextFile::open(const Disk& disk, std::string_view dosPath, UnixLineEndsNote onUnixLineEnds) {
   close();
   auto hostPath = disk.hostFileFor(dosPath);
   if (!hostPath || !source_->file.open(*hostPath)) return false;
   reader_.reset(source_.get());
+  if (onUnixLineEnds)
+    reader_.watchForUnixLineEnds(
+        [tell = std::move(onUnixLineEnds), path = std::move(*hostPath)] { tell(path); });
   return true;
 }
 

@@ -95,9 +95,11 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
   std::string good = runChecker(tree).console;
   ASSERT_NE(good.find("(in C:\\FAR\\A0001.X)"), std::string::npos);
   int worked = 0, ended = 0;
-  for (unsigned long megabytes = 1; megabytes <= 48; ++megabytes) {
-    SCOPED_TRACE(megabytes);
-    CheckerRun run = runChecker(tree, {.addressSpaceLimit = megabytes << 20});
+  // Quarter megabytes: the span between too little to start and enough to
+  // run may be narrower than a megabyte.
+  for (unsigned long quarters = 4; quarters <= 4 * 48; ++quarters) {
+    SCOPED_TRACE(quarters);
+    CheckerRun run = runChecker(tree, {.addressSpaceLimit = quarters << 18});
     EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
     if (run.exitCode == 127) continue;  // too little to start the program at all
     if (run.exitCode == 0) {

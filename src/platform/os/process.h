@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorna::os {
 
@@ -13,6 +14,9 @@ void guardStandardDescriptors();
 std::optional<std::string> environment(const char* name);
 // Environment names are told apart by letter case (POSIX) or not (Windows).
 bool environmentIsCaseSensitive();
+// The names of the variables in the environment, in its order; empty where
+// names are not told apart by case (Windows), as no spelling is then missed.
+std::vector<std::string> environmentNames();
 std::string workingDirectory();
 // The path with symbolic links and "." or ".." resolved, or the path as given.
 std::string canonicalPath(const std::string& path);

@@ -183,6 +183,7 @@ std::atomic<ConsoleBlock*> keptBlock{nullptr};
 std::atomic<bool> writingBlock{false};
 std::atomic<int> deferredSignal{0};
 std::atomic<std::size_t> blockWritten{0};  // bytes of the block already out
+std::atomic<int> outputError{0};            // the first failed write's error
 
 // How long the end of the process waits for a reader of standard output that
 // takes nothing: one that has stopped reading holds the end up this long at
@@ -251,8 +252,16 @@ void writeConsoleBlock(ConsoleBlock& block) {
       blockWritten.store(at);
     } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if (n < 0 && errno == EPIPE) {
+      writingBlock.store(false);
+      endBySignal(SIGPIPE);  // nobody reads on: end as POSIX programs end
     } else {
-      break;  // standard output is gone (a closed pipe, a full disk): the rest is dropped
+      // Standard output cannot take it (a full disk, an I/O error): the rest
+      // is dropped, and the run tells at its end.
+      int error = n < 0 ? errno : EIO;
+      int none = 0;
+      outputError.compare_exchange_strong(none, error);
+      break;
     }
   }
   if (deferredSignal.load() == 0) {
@@ -339,6 +348,8 @@ void installSignalHandlers() {
 }
 
 bool breakRequested() { return breakFlag != 0; }
+
+int standardOutputError() { return outputError.load(); }
 
 void endAtOnce(std::string_view line, int exitCode) {
   giveTerminalBack();

@@ -251,6 +251,8 @@ void writeConsoleBlock(ConsoleBlock& block) {
   ::ReleaseSRWLockExclusive(&blockLock);
 }
 
+int standardOutputError() { return 0; }
+
 // ---- Signals -------------------------------------------------------------
 
 namespace {
