@@ -21,14 +21,15 @@ bool nameBefore(const DirectorySearch::Candidate& a, const DirectorySearch::Cand
 // The DOS attribute byte of one entry, or nothing when it is no file and no
 // directory (a FIFO, a device, a dangling link).
 std::optional<std::uint8_t> attributesOfHostEntry(const os::Directory& dir,
-                                                    const os::DirEntry& entry) {
+                                                    const os::DirEntry& entry,
+                                                    bool mayHaveSidecar) {
   if (entry.type == os::EntryType::other) return std::nullopt;
   auto st = dir.statChild(entry.name);
   if (!st || (!st->isRegular && !st->isDirectory)) return std::nullopt;
   HostEntryFacts facts;
   facts.isDirectory = st->isDirectory;
   facts.ownerMayWrite = st->ownerMayWrite;
-  return entryAttributes(dir, entry.name, facts);
+  return entryAttributes(dir, entry.name, facts, nullptr, true, mayHaveSidecar);
 }
 
 // Keeps the first failure that DOS has no answer for.
@@ -42,14 +43,14 @@ void keepFailure(std::optional<HostCallFailure>& failure, std::string hostPath, 
 std::optional<std::uint8_t> attributesOfEntry(const std::string& directory, std::string_view name,
                                               std::optional<HostCallFailure>& failure) {
   os::Directory dir;
-  if (name.empty()) return std::nullopt;
+  if (name.empty() || isAttributeSidecarName(name)) return std::nullopt;
   if (!dir.open(directory)) {
     keepFailure(failure, directory, dir.takeError());
     return std::nullopt;
   }
   os::DirEntry entry;
   entry.name = name;
-  auto attributes = attributesOfHostEntry(dir, entry);
+  auto attributes = attributesOfHostEntry(dir, entry, true);
   keepFailure(failure, joinHostPath(directory, name), dir.takeError());
   return attributes;
 }
@@ -75,6 +76,7 @@ void DirectorySearch::clear() {
   lastTaken_.clear();
   tookAny_ = false;
   moreInDirectory_ = false;
+  sidecars_ = false;
 }
 
 std::optional<SearchHit> DirectorySearch::first(const HostLocation& where, std::uint8_t mask) {
@@ -103,7 +105,7 @@ std::optional<SearchHit> DirectorySearch::next() {
     os::DirEntry entry;
     entry.name = candidate.name;
     entry.type = candidate.type;
-    auto attributes = attributesOfHostEntry(dir_, entry);
+    auto attributes = attributesOfHostEntry(dir_, entry, sidecars_);
     noteFailure(entry.name);
     if (attributes && searchMaskAdmits(mask_, *attributes))
       return SearchHit{std::move(candidate.name), *attributes};
@@ -121,12 +123,20 @@ void DirectorySearch::refill() {
   }
   if (!dir_.listable()) {
     // A directory that may be entered but not read answers for a name
-    // written in its exact spelling.
-    if (!tookAny_ && !hasWildcards(pattern_)) batch_.push_back({pattern_, os::EntryType::unknown});
+    // written in its exact spelling; whether a sidecar is beside it only a
+    // look can tell.
+    sidecars_ = true;
+    if (!tookAny_ && !hasWildcards(pattern_) && !isAttributeSidecarName(pattern_))
+      batch_.push_back({pattern_, os::EntryType::unknown});
     return;
   }
   os::DirEntry entry;
   while (dir_.readEntry(entry)) {
+    // The sidecars are no entries; one seen makes each entry's worth a look.
+    if (isAttributeSidecarName(entry.name)) {
+      sidecars_ = true;
+      continue;
+    }
     if (tookAny_ && entry.name <= std::string_view(lastTaken_)) continue;
     if (entry.type == os::EntryType::other) continue;
     if (entry.type == os::EntryType::directory && !(mask_ & kAttrDirectory)) continue;

@@ -63,6 +63,7 @@ class DirectorySearch {
   bool tookAny_ = false;
   bool moreInDirectory_ = false;
   std::optional<HostCallFailure> failure_;
+  bool sidecars_ = false;  // the directory holds attribute sidecars, or may
 };
 
 }  // namespace vorna

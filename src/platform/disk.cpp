@@ -45,6 +45,7 @@ Disk::Disk(DriveTable table, PortNote tellPort)
 std::optional<std::string> Disk::findDirectory(const std::string& parent, const std::string& name,
                                                std::string_view dosPath) const {
   os::Directory dir;
+  if (isAttributeSidecarName(name)) return std::nullopt;
   if (!dir.open(parent)) {
     failures_.failed(kSearchFor, dosPath, parent, dir.takeError());
     return std::nullopt;
@@ -57,7 +58,7 @@ std::optional<std::string> Disk::findDirectory(const std::string& parent, const 
   bool found = false;
   os::DirEntry entry;
   while (dir.readEntry(entry)) {
-    if (!nameMatchesPattern(entry.name, name)) continue;
+    if (!nameMatchesPattern(entry.name, name) || isAttributeSidecarName(entry.name)) continue;
     if (found && entry.name >= std::string_view(best)) continue;
     if (!isDirectoryEntry(dir, entry)) continue;
     best = std::string(entry.name);
@@ -83,7 +84,8 @@ void Disk::noteUnmappedDrive(char drive) const {
   line += drive;
   line += ": is not mapped (VORNACHK_DRIVE_";
   line += drive;
-  line += " is not set), so its root is /";
+  line += (table_.emptyVariables & bit) ? " is empty" : " is not set";
+  line += "), so its root is /";
   tellPort_(line);
 }
 

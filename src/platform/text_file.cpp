@@ -31,7 +31,8 @@ struct TextFile::Source final : ChunkSource {
 TextFile::TextFile() : source_(std::make_unique<Source>()) {}
 TextFile::~TextFile() = default;
 
-bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t readLimit) {
+bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t readLimit,
+                    UnixLineEndsNote onUnixLineEnds) {
   close();
   Source& s = *source_;
   s.failed = false;
@@ -50,6 +51,9 @@ bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t read
   s.hostPath = std::move(*hostPath);
   s.left = readLimit;
   reader_.reset(source_.get());
+  if (onUnixLineEnds)
+    reader_.watchForUnixLineEnds(
+        [tell = std::move(onUnixLineEnds), path = s.hostPath] { tell(path); });
   return true;
 }
 

@@ -57,6 +57,7 @@ struct Level {
   std::size_t firstName = 0;    // its subdirectories: names [nextName, endName) are due
   std::size_t nextName = 0;
   std::size_t endName = 0;
+  bool sidecars = false;        // it holds attribute sidecars: its entries' bits may be there
 };
 
 ListingStamp stampOf(std::int64_t modified) {
@@ -97,6 +98,7 @@ class Walker {
   void considerUnknown(const os::Directory& dir, std::string_view name);
   void keepSubdirectory(const os::Directory& dir, std::string_view name);
   void commitSubdirectories(Level& level);
+  void dropHiddenFiles(const Level& level);
   void writeFiles();
   bool reopen(Level& level);
   void makeRoom(std::size_t needed, const Level* keep);
@@ -203,10 +205,10 @@ std::string rootFailureText(char drive, const std::string& hostRoot, int error) 
 // them (one question for the whole walk, as it stays on one volume), else
 // user.DOSATTRIB, of a directory through its own descriptor.
 std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::string_view name,
-                          bool isDirectory, const os::Directory* self) {
+                          bool isDirectory, const os::Directory* self, bool sidecars) {
   HostEntryFacts facts;
   facts.isDirectory = isDirectory;
-  return entryAttributes(parent, name, facts, self, walk.volumeKeepsDosBits());
+  return entryAttributes(parent, name, facts, self, walk.volumeKeepsDosBits(), sidecars);
 }
 
 // ---- One thread's part -----------------------------------------------------
@@ -304,7 +306,7 @@ bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
     fit = device && *device == walk_.device();
   }
   if (fit && !walk_.volumeKeepsDosBits())
-    fit = !(attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden);
+    fit = !(attributesOf(walk_, parent.dir, name, true, &child.dir, parent.sidecars) & kAttrHidden);
   std::string childPath = dosPath_.substr(0, parent.pathLength);
   childPath += '\\';
   childPath += name;
@@ -321,6 +323,10 @@ void Walker::listDirectory(Level& level) {
   found_.clear();
   os::DirEntry entry;
   while (level.dir.readEntry(entry)) {
+    if (isAttributeSidecarName(entry.name)) {
+      level.sidecars = true;  // never listed nor entered
+      continue;
+    }
     switch (entry.type) {
       case os::EntryType::other:
         break;
@@ -335,6 +341,7 @@ void Walker::listDirectory(Level& level) {
         break;
     }
   }
+  dropHiddenFiles(level);  // before the level may be closed or shared
   // What could not be read of it is passed over, and told.
   walk_.noteFailure(std::string_view(dosPath_).substr(0, level.pathLength), level.dir);
   commitSubdirectories(level);
@@ -359,14 +366,23 @@ void Walker::considerFile(const os::Directory& dir, std::string_view name,
                           std::optional<os::EntryStat> facts) {
   if (!facts) facts = dir.statChild(name);
   if (!facts || !facts->isRegular) return;
-  if (attributesOf(walk_, dir, name, false, nullptr) & (kAttrHidden | kAttrSystem)) return;
   files_.push_back({std::string(name), facts->size, facts->modified});
+}
+
+// Once the whole directory is read, it is known whether sidecars may hold
+// the files' bits.
+void Walker::dropHiddenFiles(const Level& level) {
+  std::erase_if(files_, [&](const ListedFile& file) {
+    return attributesOf(walk_, level.dir, file.name, false, nullptr, level.sidecars) &
+           (kAttrHidden | kAttrSystem);
+  });
 }
 
 // Where the volume keeps the DOS bits, the search that gives the name tells
 // them too (Windows), so a hidden directory is left out at once.
 void Walker::keepSubdirectory(const os::Directory& dir, std::string_view name) {
-  if (walk_.volumeKeepsDosBits() && (attributesOf(walk_, dir, name, true, nullptr) & kAttrHidden))
+  if (walk_.volumeKeepsDosBits() &&
+      (attributesOf(walk_, dir, name, true, nullptr, false) & kAttrHidden))
     return;
   found_.push_back({foundBytes_.size(), name.size()});
   foundBytes_.append(name);
@@ -531,6 +547,7 @@ bool Walker::takeWorkFrom(Walker& giver) {
   Level& bottom = levels_.emplace_back();
   bottom.depth = from->depth;
   bottom.pathLength = from->pathLength;
+  bottom.sidecars = from->sidecars;
   dosPath_.assign(giver.dosPath_, 0, from->pathLength);
   nameBytes_.clear();
   names_.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ namespace vorna {
 struct DriveTable {
   std::array<std::string, 26> roots;  // host directory per letter A..Z, never empty
   std::array<bool, 26> mapped{};      // the letter's root was given, not the host root
+  std::uint32_t emptyVariables = 0;   // one bit per letter whose variable is set but empty
   char currentDrive = 'C';            // upper-case letter
   std::vector<std::string> currentDirectory;  // components below the current drive's root
   // A host path that reaches the current directory, where paths inside it
