@@ -17,6 +17,7 @@
 
 #include "support/checker_run.h"
 #include "support/messages.h"
+#include "support/same_bytes.h"
 
 namespace vorna::test {
 namespace {
@@ -72,8 +73,8 @@ void expectRun(const TempTree& tree, const Lines& lines, int exitCode) {
   bool listingBefore = tree.exists("DAXL/vornachk.$$$");
   CheckerRun run = runChecker(tree);
   EXPECT_EQ(run.exitCode, exitCode);
-  EXPECT_EQ(run.console, consoleText(lines));
-  EXPECT_EQ(run.log, logText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.console, consoleText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.log, logText(lines));
   EXPECT_EQ(tree.exists("DAXL/vornachk.$$$"), listingBefore);
   EXPECT_EQ(snapshot(tree), before);
 }
