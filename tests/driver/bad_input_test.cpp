@@ -461,30 +461,47 @@ constexpr bool kSanitized = __has_feature(address_sanitizer);
 constexpr bool kSanitized = false;
 #endif
 
-// A VORNA.CTL of 1 GB of comment lines is read to its end in fixed memory.
-// It takes a while, so it runs only when VORNACHK_LONG_TESTS is set. The
-// memory bound is checked on the plain build; the sanitizers' own memory
-// would hide it.
+// VORNA.CTL as `bytes` of comment lines, in whole blocks of 1 MB or more.
+void writeCommentLines(const TempTree& tree, std::uint64_t bytes) {
+  std::ofstream out(tree.path("DAXL/VORNA.CTL"), std::ios::binary | std::ios::trunc);
+  std::string block;
+  const std::string line = "; a comment line of the kind an old set-up piles up\r\n";
+  while (block.size() < (1 << 20)) block += line;
+  for (std::uint64_t written = 0; written < bytes; written += block.size())
+    out.write(block.data(), std::streamsize(block.size()));
+  ASSERT_TRUE(out.good());
+}
+
+// The highest peak resident size of the runs so far, in KiB.
+long peakOfRunsSoFarKb() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+// A VORNA.CTL of 1 GB of comment lines is read to its end in fixed memory:
+// the run's peak stays under 8 MB, and within 1 MB of the peak on 1 MB of
+// them. It takes some seconds, so it runs only when VORNACHK_LONG_TESTS is
+// set, as CI sets it. The memory bound is checked on the plain build; the
+// sanitizers' own memory would hide it.
 TEST(BadInput, GigabyteOfCommentLines) {
   const char* wanted = std::getenv("VORNACHK_LONG_TESTS");
   if (!wanted || !*wanted) GTEST_SKIP() << "set VORNACHK_LONG_TESTS=1 to run it";
   TempTree tree;
   writeGoodSetup(tree);
-  {
-    std::ofstream out(tree.path("DAXL/VORNA.CTL"), std::ios::binary | std::ios::trunc);
-    std::string block;
-    const std::string line = "; a comment line of the kind an old set-up piles up\r\n";
-    while (block.size() < (1 << 20)) block += line;
-    for (std::uint64_t written = 0; written < (1ULL << 30); written += block.size())
-      out.write(block.data(), std::streamsize(block.size()));
-    ASSERT_TRUE(out.good());
-  }
+  // The megabyte runs first: getrusage tells only the highest peak of all
+  // runs, so the small run's is read before the large run can raise it.
+  writeCommentLines(tree, 1 << 20);
   expectRun(tree, joined(kStart, everyKeyMissing()), 2);
-  struct rusage usage {};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  std::printf("peak resident memory of the run: %ld KiB\n", usage.ru_maxrss);
+  long megabytePeakKb = peakOfRunsSoFarKb();
+  writeCommentLines(tree, 1ULL << 30);
+  expectRun(tree, joined(kStart, everyKeyMissing()), 2);
+  long gigabytePeakKb = peakOfRunsSoFarKb();
+  std::printf("peak resident memory of the run: %ld KiB on 1 MB, %ld KiB on 1 GB\n",
+              megabytePeakKb, gigabytePeakKb);
   if (!kSanitized) {
-    EXPECT_LT(usage.ru_maxrss, 8 * 1024);
+    EXPECT_LT(gigabytePeakKb, 8 * 1024);
+    EXPECT_LT(gigabytePeakKb - megabytePeakKb, 1024) << "the peak grows with the file";
   }
 }
 
