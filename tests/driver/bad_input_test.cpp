@@ -311,6 +311,28 @@ TEST(BadInput, ListingOfTenThousandEntriesWithoutHeaders) {
             0);
 }
 
+// A listing that cannot be written whole, without a full disk or a mount:
+// a file size limit stops it after 4 KB, as a disk that fills up would. The
+// partial listing is removed, the port says why on standard error, the
+// search goes on as without a listing, and the exit code is 2.
+TEST(BadInput, ListingCutByTheFileSizeLimit) {
+  TempTree tree;
+  writeGoodSetup(tree);
+  fs::remove(tree.path("UUCP/SPOOL/X0001.X"));
+  for (int i = 0; i < 300; ++i) tree.writeFile("FAR/F" + std::to_string(i) + ".X", "U news gate\r\n");
+  auto before = snapshot(tree);
+  CheckerRun run = runChecker(tree, {.fileSizeLimit = 4096});
+  const Lines lines = joined(joined(kStart, kScanPassed),
+                             {kNoNewsList, kNoAliasList, "Searching for *.X files...",
+                              "No *.X files were found.", "Done"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.errors, "vornachk: cannot write the drive listing vornachk.$$$: File too large\n");
+  EXPECT_PRED_FORMAT2(sameBytes, run.console, consoleText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.log, logText(lines));
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+  EXPECT_EQ(snapshot(tree), before);
+}
+
 // What stands in place of the listing file (a hidden file included, which
 // DOS would not create over) is never written through, never emptied, never
 // blocked on and never deleted: a link to a file is read as

@@ -20,6 +20,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;
   int userId = -1;                       // the run drops to this user and group (POSIX, as root)
   unsigned long addressSpaceLimit = 0;   // RLIMIT_AS of the run in bytes (POSIX); 0: as inherited
+  // RLIMIT_FSIZE of the run in bytes (POSIX), with SIGXFSZ ignored: a write
+  // beyond it fails (EFBIG) as a write to a full disk fails. 0: as inherited.
+  unsigned long fileSizeLimit = 0;
   // Sent to the program once vornachk.log holds `signalAtLogSize` bytes or
   // more; standard output, a pipe of one page, is read only after that.
   int signal = 0;
