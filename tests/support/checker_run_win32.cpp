@@ -3,6 +3,7 @@
 #include "support/checker_run_win32.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -178,7 +179,9 @@ int CheckerProcess::wait() {
   return int(code);
 }
 
-CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
+namespace {
+
+CheckerRun runOnce(const TempTree& tree, const RunOptions& options) {
   Pipe input, output;
   // The keys fit the pipe, so writing them all before the run never waits.
   makePipe(input, true, DWORD(std::max<std::size_t>(options.keys.size() + 1, 4096)));
@@ -209,6 +212,23 @@ CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options
       !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
     run.log = tree.readFile(logPath);
   return run;
+}
+
+// Under a heavily loaded machine Wine has been seen to lose the process it
+// starts, about once in a thousand runs: it ends with exit code 0 having
+// written nothing (and no log). No run of vornachk does that, as every run
+// that ends with 0 has shown the banner first; so such a run, and no other
+// failure, is started once more.
+bool lostByWine(const CheckerRun& run) { return run.exitCode == 0 && run.console.empty(); }
+
+}  // namespace
+
+CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
+  CheckerRun run = runOnce(tree, options);
+  if (!lostByWine(run)) return run;
+  std::fprintf(stderr, "vornachk.exe ended with 0 and wrote nothing, as when Wine loses a "
+                       "process it starts; it is started once more\n");
+  return runOnce(tree, options);
 }
 
 }  // namespace vorna::test
