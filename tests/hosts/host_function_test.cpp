@@ -124,9 +124,9 @@ ssize_t writeUntilFull(int fd, const void* bytes, std::size_t size) {
 // file is removed before it is read, so the X file it names is not found;
 // the port says why (the line the program writes to standard error), the
 // search goes on as without a listing, and the run can no longer end as a
-// pass: exit code 2. These are the ends that the lister's test on a small
-// tmpfs and the real program's under a file size limit check, here without a
-// mount or a limit.
+// pass: exit code 2. The lister's test on a small tmpfs needs a private
+// mount; this one checks these ends without one, as does
+// BadInput.ListingCutByTheFileSizeLimit through the program.
 TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
   TempTree tree;
   tree.makeDir("DAXL");
@@ -141,7 +141,7 @@ TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
     run.endRun(0);
   });
   os::restoreSystemCalls();
-  EXPECT_GT(bytesTaken, 0u) << "the listing was never partly written";
+  EXPECT_GT(bytesTaken.load(), 0u) << "the listing was never partly written";
   EXPECT_EQ(exitCode, 2);
   EXPECT_EQ(memory.lines(), (Lines{"Searching for *.X files...", "No *.X files were found."}));
   EXPECT_EQ(memory.portNotes(),
