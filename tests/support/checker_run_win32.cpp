@@ -154,6 +154,7 @@ CheckerProcess::CheckerProcess(const TempTree& tree, const RunOptions& options, 
                                   env.data(), cwd.c_str(), &startup, &process_);
   closeHandle(errors);
   if (!started) {
+    startError_ = ::GetLastError();
     process_ = {};
     // As the POSIX runner's child ends: 126 without its directory, else 127.
     bool noDirectory = ::GetFileAttributesA(cwd.c_str()) == INVALID_FILE_ATTRIBUTES;
@@ -199,6 +200,7 @@ CheckerRun runOnce(const TempTree& tree, const RunOptions& options) {
   closeHandle(output.write);
   CheckerRun run;
   if (!process.started()) {
+    std::fprintf(stderr, "CreateProcess failed for vornachk.exe: error %lu\n", process.startError());
     run.exitCode = process.startFailure();
     return run;
   }
@@ -214,20 +216,22 @@ CheckerRun runOnce(const TempTree& tree, const RunOptions& options) {
   return run;
 }
 
-// Under a heavily loaded machine Wine has been seen to lose the process it
-// starts, about once in a thousand runs: it ends with exit code 0 having
-// written nothing (and no log). No run of vornachk does that, as every run
-// that ends with 0 has shown the banner first; so such a run, and no other
-// failure, is started once more.
-bool lostByWine(const CheckerRun& run) { return run.exitCode == 0 && run.console.empty(); }
+// Under a heavily loaded machine Wine has been seen to fail to start the
+// process, about once in a thousand runs: the run ends with 127 having
+// written nothing and left no log. vornachk itself never ends with 127 (it
+// is this runner's code for a binary that could not be started), so such a
+// run, and no other failure, is started once more.
+bool notStartedByWine(const CheckerRun& run) {
+  return run.exitCode == 127 && run.console.empty() && !run.log;
+}
 
 }  // namespace
 
 CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
   CheckerRun run = runOnce(tree, options);
-  if (!lostByWine(run)) return run;
-  std::fprintf(stderr, "vornachk.exe ended with 0 and wrote nothing, as when Wine loses a "
-                       "process it starts; it is started once more\n");
+  if (!notStartedByWine(run)) return run;
+  std::fprintf(stderr, "vornachk.exe was not started (127, no output, no log), as Wine under "
+                       "load fails to start a process at times; it is started once more\n");
   return runOnce(tree, options);
 }
 
