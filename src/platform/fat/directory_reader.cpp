@@ -9,10 +9,13 @@ constexpr std::uint32_t kSlotBytes = 32;
 // Key 0 is the FAT12/16 root area; every other key is a chain's first cluster.
 DirectoryReader::DirectoryReader(Volume& volume, std::uint32_t firstCluster)
     : volume_(&volume), inRootArea_(firstCluster == 0), chain_(volume.fat_, firstCluster) {
-  if (!inRootArea_ && chain_.begin() != Status::ok) {
-    stopped_ = Status::damaged;
-    problem_ = chain_.problem();
+  std::uint32_t length = 0;
+  if (inRootArea_) return;
+  if (Status s = chain_.measure(length); s != Status::ok) {
+    stop(s);
+    return;
   }
+  chain_.begin();
 }
 
 DirectoryReader::DirectoryReader(Volume& volume, Status stopped, std::string problem)

@@ -1,5 +1,7 @@
 // The entries of one directory in the order in which they stand, as DOS's
-// directory search gave them: the FAT12/16 root area, or a cluster chain.
+// directory search gave them: the FAT12/16 root area, or a cluster chain,
+// which is walked whole when the reader is made, so that a damaged chain
+// gives no entry at all.
 #pragma once
 
 #include <cstdint>

@@ -29,9 +29,25 @@ Status FileReader::moveToCluster(std::uint32_t index) {
   return Status::ok;
 }
 
+// The whole chain, once, before the first byte: it must hold the size.
+Status FileReader::checkChain() {
+  std::uint32_t length = 0;
+  ClusterChain chain(volume_->fat_, first_);
+  if (Status s = chain.measure(length); s != Status::ok) {
+    problem_ = chain.problem();
+    return s;
+  }
+  std::uint64_t clusterBytes = volume_->geometry_.bytesPerCluster();
+  if (std::uint64_t(length) * clusterBytes < size_) return chainStatus(Status::end);
+  checked_ = true;
+  return Status::ok;
+}
+
 Status FileReader::read(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
   got = 0;
   if (offset >= size_ || out.empty()) return Status::ok;
+  if (!checked_)
+    if (Status s = checkChain(); s != Status::ok) return s;
   const Geometry& g = volume_->geometry_;
   std::uint64_t clusterBytes = g.bytesPerCluster();
   std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset));

@@ -18,7 +18,8 @@ class FileReader {
   std::uint32_t size() const { return size_; }
   // Reads up to out.size() bytes at `offset`; `got` is how many (fewer at the
   // file's end, 0 at or past it). damaged: the chain leaves the volume,
-  // loops or ends before the size; readFailed: the image could not be read.
+  // loops or ends before the size, found on the first read before any byte
+  // is given; readFailed: the image could not be read.
   // Reading on from where the last read ended costs no walk from the start.
   Status read(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got);
   const std::string& problem() const { return problem_; }
@@ -27,6 +28,7 @@ class FileReader {
   friend class Volume;
   FileReader(Volume& volume, std::uint32_t firstCluster, std::uint32_t size)
       : volume_(&volume), first_(firstCluster), size_(size) {}
+  Status checkChain();
   Status chainStatus(Status status);
   Status moveToCluster(std::uint32_t index);
 
@@ -35,6 +37,7 @@ class FileReader {
   std::uint32_t size_;
   ClusterChain chain_;
   bool onChain_ = false;
+  bool checked_ = false;
   std::string problem_;
 };
 

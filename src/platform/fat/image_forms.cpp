@@ -50,7 +50,7 @@ const char* refusedFormat(std::span<const std::uint8_t> first) {
 LocatedVolume refusal(const char* format) {
   LocatedVolume located;
   located.refusedFormat = format;
-  located.problem = std::string("is a ") + format + " image, which is not read; convert it with " +
+  located.problem = std::string("a ") + format + " image, which is not read; convert it with " +
                     kConversionCommand;
   return located;
 }
@@ -66,19 +66,24 @@ LocatedVolume onDisk(std::unique_ptr<BlockSource> disk, BlockSource& diskRef, un
                      const std::string& container) {
   Sector first;
   if (diskRef.size() < kSector || !diskRef.readAt(0, first))
-    return problem("is too short to hold a FAT volume" + container);
+    return problem("too short to hold a FAT volume" + container);
   if (looksLikeBootSector(first)) {
     if (partition != 0)
-      return problem("holds a FAT volume without a partition table" + container +
-                     ", so it has no partition " + std::to_string(partition));
+      return problem("a FAT volume without a partition table" + container +
+                     ", so no partition " + std::to_string(partition));
     std::uint64_t length = diskRef.size();
     LocatedVolume located;
     located.form = "a FAT volume without a partition table" + container;
     located.source = std::make_unique<WindowSource>(diskRef, 0, length, std::move(disk));
     return located;
   }
+  // A boot sector's jump before unsound values, and no partition entry: say
+  // which value is wrong.
+  bool jumps = (first[0] == 0xEB && first[2] == 0x90) || first[0] == 0xE9;
+  if (jumps && !holdsPartitionEntry(first))
+    return problem(readBootSector(first, diskRef.size()).problem + container);
   if (!holdsPartitionTable(first))
-    return problem("holds no FAT boot sector and no partition table" + container);
+    return problem("no FAT boot sector and no partition table" + container);
   PartitionChoice choice = choosePartition(diskRef, first, partition);
   if (!choice.place) return problem(choice.problem + container);
   LocatedVolume located;
@@ -100,23 +105,23 @@ constexpr std::size_t kDosemuDiskOffsetAt = 19;
 
 LocatedVolume locateVolume(BlockSource& image, unsigned partition) {
   Sector first{};
-  if (image.size() < kSector) return problem("is too short to hold a FAT volume");
-  if (!image.readAt(0, first)) return problem("cannot be read");
+  if (image.size() < kSector) return problem("too short to hold a FAT volume");
+  if (!image.readAt(0, first)) return problem("its first sector cannot be read");
   if (const char* format = refusedFormat(first)) return refusal(format);
 
   if (isVhdFooter(first)) {
     std::uint32_t type = vhdDiskType(first);
     if (type == 4) return refusal("differencing VHD");
-    if (type != 3) return problem("is a VHD of unknown disk type " + std::to_string(type));
+    if (type != 3) return problem("a VHD of unknown disk type " + std::to_string(type));
     VhdOpening opened = openDynamicVhd(image, first);
-    if (!opened.disk) return problem("is " + opened.problem);
+    if (!opened.disk) return problem(opened.problem);
     BlockSource& disk = *opened.disk;
     return onDisk(std::move(opened.disk), disk, partition, " in a dynamic VHD");
   }
   if (bytes::holdsText(first, 0, "DOSEMU")) {
     std::uint64_t start = bytes::le32(first, kDosemuDiskOffsetAt);
     if (start < kDosemuDiskOffsetAt + 4 || start > image.size())
-      return problem("is a dosemu image whose disk offset lies past the end of the file");
+      return problem("a dosemu image whose disk offset lies past the end of the file");
     auto disk = window(image, start, image.size() - start);
     BlockSource& ref = *disk;
     return onDisk(std::move(disk), ref, partition, " in a dosemu image");
@@ -130,7 +135,7 @@ LocatedVolume locateVolume(BlockSource& image, unsigned partition) {
       BlockSource& ref = *disk;
       return onDisk(std::move(disk), ref, partition, " in a fixed VHD");
     }
-    if (type == 3) return problem("is a dynamic VHD without the copy of its footer at its start");
+    if (type == 3) return problem("a dynamic VHD without the copy of its footer at its start");
     if (type == 4) return refusal("differencing VHD");
   }
   auto disk = window(image, 0, image.size());

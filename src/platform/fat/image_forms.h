@@ -22,8 +22,8 @@ struct LocatedVolume {
   // What the image was found to be ("a bare FAT volume", "partition 2 of an
   // MBR disk in a fixed VHD", ...), for a trace of how the drive was read.
   std::string form;
-  // When there is no source: what is wrong, a clause to follow the image's
-  // name ("holds no FAT boot sector and no partition table").
+  // When there is no source: what is wrong, to follow the image's name and
+  // a colon ("no FAT boot sector and no partition table").
   std::string problem;
   // Set when the image is in a format that is not read ("QCOW2"); the
   // problem then ends with kConversionCommand.

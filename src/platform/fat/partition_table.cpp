@@ -89,6 +89,13 @@ bool holdsPartitionTable(std::span<const std::uint8_t> firstSector) {
   return true;
 }
 
+bool holdsPartitionEntry(std::span<const std::uint8_t> firstSector) {
+  if (!holdsPartitionTable(firstSector)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (entryOf(firstSector, i).type != 0) return true;
+  return false;
+}
+
 PartitionChoice choosePartition(BlockSource& disk, std::span<const std::uint8_t> firstSector,
                                 unsigned number) {
   std::optional<TableEntry> extended;

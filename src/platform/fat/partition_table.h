@@ -26,6 +26,8 @@ struct PartitionChoice {
 // Whether the disk's first sector holds a partition table (the 0x55AA mark,
 // and entries whose boot flags are 0x00 or 0x80).
 bool holdsPartitionTable(std::span<const std::uint8_t> firstSector);
+// Whether a partition table there has an entry in use (a type other than 0).
+bool holdsPartitionEntry(std::span<const std::uint8_t> firstSector);
 
 // Partition `number` of the disk, or with 0 the first primary FAT partition
 // (the first logical FAT drive when no primary one is FAT), as DOS makes it

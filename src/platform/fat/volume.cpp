@@ -8,7 +8,7 @@ namespace vorna::fat {
 MountResult Volume::mount(BlockSource& source) {
   std::array<std::uint8_t, 512> boot;
   if (source.size() < boot.size()) return {nullptr, "the volume is too short for a boot sector"};
-  if (!source.readAt(0, boot)) return {nullptr, "its boot sector cannot be read"};
+  if (!source.readAt(0, boot)) return {nullptr, "the boot sector cannot be read"};
   BootSectorCheck check = readBootSector(boot, source.size());
   if (!check.geometry) return {nullptr, check.problem};
   return {std::unique_ptr<Volume>(new Volume(source, *check.geometry)), {}};

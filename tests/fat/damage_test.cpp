@@ -1,0 +1,232 @@
+// Files read up to their size along their chains, and damage met on the
+// way reported as damage: never a crash, a hang, or bytes made up.
+#include <gtest/gtest.h>
+
+#include "image_builder.h"
+#include "volume_reading.h"
+
+namespace vorna::fat::test {
+namespace {
+
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = char('a' + (i * 7 + i / 512) % 26);
+  return bytes;
+}
+
+FatLayout layoutOf(FatType type) {
+  switch (type) {
+    case FatType::fat12: return {FatType::fat12, 2847, 1, 512, 224};
+    case FatType::fat16: return {FatType::fat16, 5000, 1, 512, 512};
+    case FatType::fat32: return {FatType::fat32, 66000, 1, 512, 0};
+  }
+  return {};
+}
+
+class Files : public ::testing::TestWithParam<FatType> {};
+
+TEST_P(Files, FragmentedFileReadsWholeInAnyPieces) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(GetParam()));
+  // Out of order and straddling FAT12's sector boundaries (entries 341, 682).
+  std::vector<std::uint32_t> clusters = {340, 341, 342, 30, 682, 683, 100, 1000, 31};
+  std::string bytes = pattern(clusters.size() * 512 - 100);
+  volume.addFile(FatBuilder::kRoot, "FRAG.BIN", bytes, 0x20, clusters);
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 1u);
+  for (std::size_t piece : {1u, 100u, 512u, 513u, 4096u, 100000u}) {
+    Contents contents = readFile(*mounted.volume, root.entries[0], piece);
+    EXPECT_EQ(contents.status, Status::ok) << contents.problem;
+    EXPECT_EQ(contents.bytes, bytes) << "pieces of " << piece;
+  }
+  // Reads at any offset, backwards too.
+  FileReader reader = mounted.volume->openFile(root.entries[0]);
+  for (std::uint64_t offset : {4000u, 10u, 2047u, 600u, 4507u, 4508u, 9999u}) {
+    std::vector<std::uint8_t> buffer(30);
+    std::size_t got = 0;
+    ASSERT_EQ(reader.read(offset, buffer, got), Status::ok);
+    std::string expected = offset < bytes.size() ? bytes.substr(offset, 30) : "";
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + std::ptrdiff_t(got)), expected) << offset;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Files,
+                         ::testing::Values(FatType::fat12, FatType::fat16, FatType::fat32));
+
+// A volume with a file or directory whose chain the case then damages.
+struct DamageCase {
+  const char* name;
+  // Given the builder and the first cluster of a 3-cluster file (or
+  // directory), damages it.
+  void (*damage)(FatBuilder& volume, std::uint32_t first, std::uint32_t clusters);
+  const char* problem;
+};
+
+// A loop after the last cluster that the size needs is damage too.
+void loopBack(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 2, first); }
+void shortLoop(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 1, first); }
+void loopOnItself(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 1, first + 1); }
+void beyond(FatBuilder& v, std::uint32_t first, std::uint32_t clusters) {
+  v.setFat(first + 1, clusters + 2);
+}
+void free(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 1, 0); }
+void cutShort(FatBuilder& v, std::uint32_t first, std::uint32_t) {
+  v.setFat(first + 1, v.endOfChain());
+}
+
+class DamagedChains : public ::testing::TestWithParam<std::tuple<FatType, DamageCase>> {};
+
+TEST_P(DamagedChains, MakeTheFileDamaged) {
+  auto [type, c] = GetParam();
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(type));
+  std::uint32_t first = volume.addFile(FatBuilder::kRoot, "BAD.DAT", pattern(3 * 512));
+  c.damage(volume, first, layoutOf(type).clusters);
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 1u);
+  Contents contents = readFile(*mounted.volume, root.entries[0]);
+  EXPECT_EQ(contents.status, Status::damaged);
+  EXPECT_NE(contents.problem.find(c.problem), std::string::npos) << contents.problem;
+  EXPECT_EQ(contents.bytes, "");  // found before any byte is given
+}
+
+TEST_P(DamagedChains, MakeTheDirectoryDamagedBeforeAnyEntry) {
+  auto [type, c] = GetParam();
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(type));
+  std::uint32_t dir = volume.addDirectory(FatBuilder::kRoot, "DIR");
+  for (int i = 0; i < 46; ++i) volume.addFile(dir, "E" + std::to_string(i), "");  // 3 clusters
+  c.damage(volume, dir, layoutOf(type).clusters);
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  std::uint32_t ancestors[] = {0};
+  Listing listing = listDirectory(*mounted.volume, dir, ancestors);
+  if (c.damage == cutShort) {  // a directory has no size: a shorter chain is a shorter directory
+    EXPECT_EQ(listing.status, Status::end);
+    EXPECT_EQ(listing.entries.size(), 30u);
+    return;
+  }
+  EXPECT_EQ(listing.status, Status::damaged);
+  EXPECT_NE(listing.problem.find(c.problem), std::string::npos) << listing.problem;
+  EXPECT_TRUE(listing.entries.empty());
+  // And it stays so.
+  DirectoryReader reader = mounted.volume->openDirectory(dir);
+  Entry entry;
+  Status status;
+  while ((status = reader.next(entry)) == Status::ok) {}
+  EXPECT_EQ(reader.next(entry), status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, DamagedChains,
+    ::testing::Combine(::testing::Values(FatType::fat12, FatType::fat16, FatType::fat32),
+                       ::testing::Values(DamageCase{"LoopBack", loopBack, "loops"},
+                                         DamageCase{"ShortLoop", shortLoop, "loops"},
+                                         DamageCase{"LoopOnItself", loopOnItself, "loops"},
+                                         DamageCase{"Beyond", beyond, "outside the volume"},
+                                         DamageCase{"IntoAFreeCluster", free, "free cluster"},
+                                         DamageCase{"CutShort", cutShort, "ends before"})),
+    [](const auto& info) {
+      FatType type = std::get<0>(info.param);
+      return std::string(type == FatType::fat12 ? "Fat12" : type == FatType::fat16 ? "Fat16" : "Fat32") +
+             std::get<1>(info.param).name;
+    });
+
+TEST(DamagedEntries, FirstClusterOutsideTheVolumeOrMissing) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  volume.addSlot(FatBuilder::kRoot, slotOf("OUT.DAT", 0x20, 5002, 10));
+  volume.addSlot(FatBuilder::kRoot, slotOf("ONE.DAT", 0x20, 1, 10));
+  volume.addSlot(FatBuilder::kRoot, slotOf("NONE.DAT", 0x20, 0, 10));
+  volume.addSlot(FatBuilder::kRoot, slotOf("OUTDIR", 0x10, 65535, 0));
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    Contents contents = readFile(*mounted.volume, root.entries[std::size_t(i)]);
+    EXPECT_EQ(contents.status, Status::damaged) << root.entries[std::size_t(i)].name;
+    EXPECT_NE(contents.problem.find("outside the volume"), std::string::npos) << contents.problem;
+  }
+  Listing outside = listDirectory(*mounted.volume, root.entries[3].firstCluster);
+  EXPECT_EQ(outside.status, Status::damaged);
+  EXPECT_TRUE(outside.entries.empty());
+}
+
+TEST(DamagedEntries, DirectoryThatHoldsItsParentItselfOrTheRoot) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  std::uint32_t a = volume.addDirectory(FatBuilder::kRoot, "A");
+  std::uint32_t b = volume.addDirectory(a, "B");
+  volume.addSlot(b, slotOf("PARENT", 0x10, a, 0));
+  volume.addSlot(b, slotOf("SELF", 0x10, b, 0));
+  volume.addSlot(b, slotOf("ROOT", 0x10, 0, 0));
+  volume.addDirectory(b, "C");
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  std::uint32_t path[] = {0, a, b};
+  Listing listing = listDirectory(*mounted.volume, b, std::span(path, 2));
+  ASSERT_EQ(namesOf(listing), (std::vector<std::string>{"PARENT", "SELF", "ROOT", "C"}));
+  for (int i = 0; i < 3; ++i) {
+    Listing inner = listDirectory(*mounted.volume, listing.entries[std::size_t(i)].firstCluster, path);
+    EXPECT_EQ(inner.status, Status::damaged) << listing.entries[std::size_t(i)].name;
+    EXPECT_NE(inner.problem.find("holds itself or one of its ancestors"), std::string::npos);
+  }
+  Listing c = listDirectory(*mounted.volume, listing.entries[3].firstCluster, path);
+  EXPECT_EQ(c.status, Status::end);
+}
+
+TEST(DamagedSources, ASourceThatShrinksOrFailsGivesAReadFailure) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  std::uint32_t dir = volume.addDirectory(FatBuilder::kRoot, "DIR");
+  volume.addFile(FatBuilder::kRoot, "BIG.DAT", pattern(200 * 512));
+  for (int i = 0; i < 20; ++i) volume.addFile(dir, "E" + std::to_string(i), "e");
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 2u);
+
+  image.resize(volume.clusterOffset(100));  // the file is cut under the run
+  Contents contents = readFile(*mounted.volume, root.entries[1], 4096);
+  EXPECT_EQ(contents.status, Status::readFailed);
+  EXPECT_LT(contents.bytes.size(), 200u * 512);
+  Listing listing = listDirectory(*mounted.volume, dir);  // its second cluster is past the cut
+  EXPECT_EQ(listing.status, Status::readFailed);
+  EXPECT_EQ(listing.entries.size(), 14u);
+
+  image.resize(volume.volumeBytes());
+  image.failFrom = volume.clusterOffset(50);  // an I/O error
+  EXPECT_EQ(readFile(*mounted.volume, root.entries[1]).status, Status::readFailed);
+  image.failFrom = ~std::uint64_t(0);
+  EXPECT_EQ(readFile(*mounted.volume, root.entries[1]).bytes, pattern(200 * 512));
+}
+
+TEST(Bounds, ALongLoopIsFoundSoonAndAHugeSizeCostsNothing) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(FatType::fat32));
+  std::vector<std::uint32_t> clusters = volume.allocate(5000);
+  volume.setFat(clusters.back(), clusters[1000]);  // a loop of 4000 clusters
+  volume.addSlot(FatBuilder::kRoot, slotOf("LOOP.DAT", 0x20, clusters[0], 0xFFFFFFFF));
+  volume.addSlot(FatBuilder::kRoot, slotOf("LOOP", 0x10, clusters[0], 0));
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 2u);
+  // Reading far into the file walks the chain and finds the loop.
+  FileReader reader = mounted.volume->openFile(root.entries[0]);
+  std::vector<std::uint8_t> buffer(16);
+  std::size_t got = 0;
+  image.readCount = 0;
+  EXPECT_EQ(reader.read(0xFFFFFF00, buffer, got), Status::damaged);
+  EXPECT_NE(reader.problem().find("loops"), std::string::npos);
+  EXPECT_LT(image.readCount, 200u);  // the FAT's sectors, through the cache
+  EXPECT_EQ(listDirectory(*mounted.volume, clusters[0]).status, Status::damaged);
+}
+
+}  // namespace
+}  // namespace vorna::fat::test
