@@ -30,6 +30,11 @@ struct SystemCalls {
   // (following a final symbolic link or not); -1 when there is none.
   long (*getDosAttrib)(int fd, char* buffer, std::size_t size);
   long (*getPathDosAttrib)(const char* path, bool followLink, char* buffer, std::size_t size);
+  // Reads at an offset, for disk images; and the size of a block device in
+  // bytes (ioctl BLKGETSIZE64 on Linux, else seeking to its end), -1 on failure.
+  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  long long (*blockDeviceSize)(int fd);
 };
 
 // The table in use; a test assigns an entry and calls restoreSystemCalls()
