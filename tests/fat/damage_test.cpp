@@ -228,5 +228,42 @@ TEST(Bounds, ALongLoopIsFoundSoonAndAHugeSizeCostsNothing) {
   EXPECT_EQ(listDirectory(*mounted.volume, clusters[0]).status, Status::damaged);
 }
 
+// Each level's directory holds two entries for the next level's one: a tree
+// of 2^40 paths in 40 clusters, none of them an ancestor of itself. The slot
+// budget ends a walk of it soon.
+TEST(Bounds, DirectoriesLinkedTwiceAreCaughtByTheSlotBudget) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(FatType::fat12));
+  std::uint32_t parent = FatBuilder::kRoot;
+  for (int i = 0; i < 40; ++i) {
+    std::uint32_t child = volume.addDirectory(parent, "LEFT");
+    volume.addSlot(parent, slotOf("RIGHT", 0x10, child, 0));
+    parent = child;
+  }
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Volume& v = *mounted.volume;
+  std::uint64_t budget = v.slotCapacity();
+  EXPECT_EQ(budget, 2847u * 16 + 224);
+  std::uint64_t slots = 0, visits = 0;
+  std::vector<std::vector<std::uint32_t>> pending = {{0}};  // each a path from the root
+  while (!pending.empty() && slots <= budget) {
+    std::vector<std::uint32_t> path = std::move(pending.back());
+    pending.pop_back();
+    DirectoryReader reader = v.openDirectory(path.back(), std::span(path).first(path.size() - 1));
+    ++visits;
+    Entry entry;
+    while (reader.next(entry) == Status::ok) {
+      std::vector<std::uint32_t> below = path;
+      below.push_back(entry.firstCluster);
+      pending.push_back(std::move(below));
+    }
+    slots += reader.slotsRead();
+  }
+  EXPECT_GT(slots, budget);
+  EXPECT_LE(slots, budget + 5);
+  EXPECT_LT(visits, budget);
+}
+
 }  // namespace
 }  // namespace vorna::fat::test

@@ -237,6 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"VhdTableLongerThanTheFile",
                     [] { return withBytes(dynamicVhd(bareFloppy(), 4096), 540, std::string_view("\x10\0\0\0", 4)); }, 0,
                     "block table points past the end of the file"},
+        ProblemCase{"VhdBlocksOverOneAnother",
+                    [] {
+                      // Every block of the disk at the first block's place.
+                      SparseImage image = dynamicVhd(bareFloppy(), 4096);
+                      std::vector<std::uint8_t> first = image.read(kDynamicVhdTableOffset, 4);
+                      for (std::uint64_t i = 0; i < 1440 * 1024 / 4096; ++i)
+                        image.write(kDynamicVhdTableOffset + 4 * i, first);
+                      return image;
+                    },
+                    0, "lays blocks over one another"},
         ProblemCase{"VhdHeaderPastTheEnd",
                     [] { return withBytes(dynamicVhd(bareFloppy(), 4096), 16, "\x10"); }, 0,
                     "header lies past the end of the file"},

@@ -16,6 +16,9 @@ class BlockSource {
   // I/O error, a file that shrank, bytes outside the source).
   virtual bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
   virtual std::uint64_t size() const = 0;
+  // How many of those bytes are stored somewhere (a virtual disk's
+  // unallocated blocks are not): what bounds the work of a walk.
+  virtual std::uint64_t storedBytes() const { return size(); }
 };
 
 // Bytes [start, start + length) of another source, read as a source of their
@@ -28,6 +31,7 @@ class WindowSource final : public BlockSource {
                std::unique_ptr<BlockSource> owned = nullptr);
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
   std::uint64_t size() const override { return length_; }
+  std::uint64_t storedBytes() const override;
 
  private:
   std::unique_ptr<BlockSource> owned_;

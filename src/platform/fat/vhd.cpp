@@ -17,14 +17,16 @@ constexpr std::uint32_t kUnallocated = 0xFFFFFFFF;
 class DynamicVhdSource final : public BlockSource {
  public:
   DynamicVhdSource(BlockSource& image, std::uint64_t diskBytes, std::uint64_t tableOffset,
-                   std::uint32_t blockBytes)
+                   std::uint32_t blockBytes, std::uint64_t allocatedBlocks)
       : image_(image),
+        storedBytes_(std::min(diskBytes, allocatedBlocks * blockBytes)),
         diskBytes_(diskBytes),
         tableOffset_(tableOffset),
         blockBytes_(blockBytes),
         bitmapBytes_(((blockBytes / kSector + 7) / 8 + kSector - 1) / kSector * kSector) {}
 
   std::uint64_t size() const override { return diskBytes_; }
+  std::uint64_t storedBytes() const override { return storedBytes_; }
 
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     if (offset > diskBytes_ || out.size() > diskBytes_ - offset) return false;
@@ -59,6 +61,7 @@ class DynamicVhdSource final : public BlockSource {
   }
 
   BlockSource& image_;
+  std::uint64_t storedBytes_;
   std::uint64_t diskBytes_;
   std::uint64_t tableOffset_;
   std::uint64_t blockBytes_;
@@ -67,10 +70,13 @@ class DynamicVhdSource final : public BlockSource {
   std::uint32_t lastEntry_ = kUnallocated;
 };
 
-// Every allocated block, bitmap and data, must lie inside the file. The table
-// is read a sector at a time, so a large one costs no memory.
+// Every allocated block, bitmap and data, must lie inside the file, and
+// together they must fit in it (blocks laid over one another would let a
+// small file stand for a large disk). The table is read a sector at a time,
+// so a large one costs no memory.
 std::string tableProblem(BlockSource& image, std::uint64_t tableOffset, std::uint32_t entries,
-                         std::uint64_t blockSpan) {
+                         std::uint64_t blockSpan, std::uint64_t& allocated) {
+  allocated = 0;
   std::array<std::uint8_t, kSector> chunk;
   for (std::uint64_t done = 0; done < entries;) {
     std::uint64_t count = std::min<std::uint64_t>(entries - done, kSector / 4);
@@ -82,6 +88,8 @@ std::string tableProblem(BlockSource& image, std::uint64_t tableOffset, std::uin
       std::uint64_t start = std::uint64_t(entry) * kSector;
       if (start > image.size() || blockSpan > image.size() - start)
         return "its block table points past the end of the file";
+      if (++allocated > image.size() / blockSpan)
+        return "its block table lays blocks over one another";
     }
     done += count;
   }
@@ -114,12 +122,13 @@ VhdOpening openDynamicVhd(BlockSource& image, std::span<const std::uint8_t> foot
     return {nullptr, "a dynamic VHD whose block table points past the end of the file"};
   if (std::uint64_t(entries) * blockBytes < diskBytes)
     return {nullptr, "a dynamic VHD whose block table covers less than its disk"};
-  auto disk = std::make_unique<DynamicVhdSource>(image, diskBytes, tableOffset, blockBytes);
   std::uint64_t bitmapBytes = ((blockBytes / kSector + 7) / 8 + kSector - 1) / kSector * kSector;
-  if (std::string why = tableProblem(image, tableOffset, entries, bitmapBytes + blockBytes);
+  std::uint64_t allocated = 0;
+  if (std::string why = tableProblem(image, tableOffset, entries, bitmapBytes + blockBytes, allocated);
       !why.empty())
-    return {nullptr, "a dynamic VHD: " + why};
-  return {std::move(disk), {}};
+    return {nullptr, "a dynamic VHD whose " + why.substr(4)};
+  return {std::make_unique<DynamicVhdSource>(image, diskBytes, tableOffset, blockBytes, allocated),
+          {}};
 }
 
 }  // namespace vorna::fat

@@ -39,9 +39,12 @@ FileReader Volume::openFile(std::uint32_t firstCluster, std::uint32_t size) {
   return FileReader(*this, firstCluster, size);
 }
 
+// Slots with content lie in stored bytes; a sound tree reads each of them
+// once, and at most one more slot per directory (an empty one that ends it).
 std::uint64_t Volume::slotCapacity() const {
-  return geometry_.rootAreaEntries +
-         std::uint64_t(geometry_.clusterCount) * (geometry_.bytesPerCluster() / 32);
+  std::uint64_t room = geometry_.rootAreaEntries +
+                       std::uint64_t(geometry_.clusterCount) * (geometry_.bytesPerCluster() / 32);
+  return std::min(room, 2 * (source_.storedBytes() / 32) + 2);
 }
 
 }  // namespace vorna::fat

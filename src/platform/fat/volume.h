@@ -54,9 +54,12 @@ class Volume {
   bool sameDirectory(std::uint32_t a, std::uint32_t b) const {
     return directoryKey(a) == directoryKey(b);
   }
-  // The most directory slots that the volume has room for. A walk of its
-  // tree that reads more (the sum of DirectoryReader::slotsRead()) has met a
-  // directory linked from two places; stopping there bounds every walk.
+  // The most directory slots that a walk of the whole tree reads when every
+  // directory is linked from one place: the volume's room for slots, or
+  // twice the slots in the bytes that the source stores (a virtual disk's
+  // unallocated blocks hold none), whichever is less. A walk that reads more
+  // (the sum of DirectoryReader::slotsRead()) has met a directory linked from
+  // two places, which could make it go on for ever; it stops there, damaged.
   std::uint64_t slotCapacity() const;
 
  private:
