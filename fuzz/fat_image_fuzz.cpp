@@ -34,6 +34,10 @@ using namespace vorna::fat;
 class FuzzImage : public BlockSource {
  public:
   std::uint64_t size() const override { return size_; }
+  // As a sparse file on the host tells: only the sectors given are stored.
+  std::uint64_t storedBytes() const override {
+    return sparse_.empty() ? flat_.size() : sparse_.size() * 512;
+  }
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     ++reads;
     if (failAfter != 0 && reads > failAfter) return false;
@@ -185,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(!located.problem.empty());
     return 0;
   }
-  FUZZ_CHECK(located.source->size() <= std::max<std::uint64_t>(image.size(), 1) * 4096);
+  FUZZ_CHECK(located.source->storedBytes() <= located.source->size());
   MountResult mounted = Volume::mount(*located.source);
   if (!mounted.volume) {
     FUZZ_CHECK(!mounted.problem.empty());

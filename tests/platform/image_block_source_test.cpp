@@ -71,6 +71,16 @@ TEST(ImageBlockSource, AFileThatShrinksGivesAFailedRead) {
   EXPECT_TRUE(ok);
 }
 
+TEST(ImageBlockSource, ASparseFileStoresLessThanItsSize) {
+  TempTree tree;
+  tree.writeFile("sparse.img", bytesOf(4096));
+  std::filesystem::resize_file(tree.path("sparse.img"), 1 << 30);
+  ImageBlockSource source;
+  ASSERT_TRUE(source.open(tree.path("sparse.img")));
+  EXPECT_EQ(source.size(), 1u << 30);
+  EXPECT_LT(source.storedBytes(), 1u << 20);
+}
+
 TEST(ImageBlockSource, OpensNeitherADirectoryNorAMissingFile) {
   TempTree tree;
   tree.makeDir("folder");

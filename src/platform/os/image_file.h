@@ -26,8 +26,10 @@ class ImageFile {
   // file ends first (it shrank), with the system's error in lastError()
   // (0 for an early end).
   bool readAt(std::uint64_t offset, void* buffer, std::size_t size);
-  // The size when it was opened.
+  // The size when it was opened, and how much of it the file system stores
+  // (less for a sparse file, whose holes read as zeros).
   std::uint64_t size() const;
+  std::uint64_t storedBytes() const;
   int lastError() const;
 
   struct State;  // each system's own, defined in its source file

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -16,6 +17,7 @@ namespace vorna::os {
 struct ImageFile::State {
   int fd = -1;
   std::uint64_t size = 0;
+  std::uint64_t stored = 0;
   int error = 0;
 };
 
@@ -31,9 +33,14 @@ bool ImageFile::open(const std::string& hostPath) {
   }
   struct stat st;
   long long size = -1;
+  long long stored = 0;
   if (systemCalls().fstat(fd, &st) == 0) {
-    if (S_ISREG(st.st_mode)) size = st.st_size;
-    else if (S_ISBLK(st.st_mode)) size = systemCalls().blockDeviceSize(fd);
+    if (S_ISREG(st.st_mode)) {
+      size = st.st_size;
+      stored = static_cast<long long>(st.st_blocks) * 512;  // POSIX's unit for st_blocks
+    } else if (S_ISBLK(st.st_mode)) {
+      size = stored = systemCalls().blockDeviceSize(fd);
+    }
   }
   if (size < 0) {
     state_->error = errno;
@@ -42,6 +49,7 @@ bool ImageFile::open(const std::string& hostPath) {
   }
   state_->fd = fd;
   state_->size = static_cast<std::uint64_t>(size);
+  state_->stored = std::min(state_->size, static_cast<std::uint64_t>(stored));
   state_->error = 0;
   return true;
 }
@@ -75,6 +83,8 @@ bool ImageFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
 }
 
 std::uint64_t ImageFile::size() const { return state_->size; }
+
+std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
 

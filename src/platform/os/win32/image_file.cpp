@@ -14,6 +14,7 @@ using namespace win32;
 struct ImageFile::State {
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::uint64_t size = 0;
+  std::uint64_t stored = 0;
   int error = 0;
 };
 
@@ -64,6 +65,12 @@ bool ImageFile::open(const std::string& hostPath) {
   }
   state_->handle = handle;
   state_->size = size;
+  // A sparse file's holes take no room on the disk.
+  state_->stored = size;
+  DWORD high = 0;
+  DWORD low = ::GetCompressedFileSizeA(win32Path(hostPath).c_str(), &high);
+  if (low != INVALID_FILE_SIZE || ::GetLastError() == NO_ERROR)
+    state_->stored = std::min(size, joinHalves(high, low));
   state_->error = 0;
   return true;
 }
@@ -102,6 +109,8 @@ bool ImageFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
 }
 
 std::uint64_t ImageFile::size() const { return state_->size; }
+
+std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
 
