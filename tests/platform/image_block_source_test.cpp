@@ -71,6 +71,16 @@ TEST(ImageBlockSource, AFileThatShrinksGivesAFailedRead) {
   EXPECT_TRUE(ok);
 }
 
+TEST(ImageBlockSource, OpensNeitherADirectoryNorAMissingFile) {
+  TempTree tree;
+  tree.makeDir("folder");
+  ImageBlockSource source;
+  EXPECT_FALSE(source.open(tree.path("folder")));
+  EXPECT_FALSE(source.open(tree.path("missing.img")));
+}
+
+#ifndef _WIN32
+// A file grown with a hole (on Windows a file is sparse only when marked so).
 TEST(ImageBlockSource, ASparseFileStoresLessThanItsSize) {
   TempTree tree;
   tree.writeFile("sparse.img", bytesOf(4096));
@@ -81,15 +91,6 @@ TEST(ImageBlockSource, ASparseFileStoresLessThanItsSize) {
   EXPECT_LT(source.storedBytes(), 1u << 20);
 }
 
-TEST(ImageBlockSource, OpensNeitherADirectoryNorAMissingFile) {
-  TempTree tree;
-  tree.makeDir("folder");
-  ImageBlockSource source;
-  EXPECT_FALSE(source.open(tree.path("folder")));
-  EXPECT_FALSE(source.open(tree.path("missing.img")));
-}
-
-#ifndef _WIN32
 TEST(ImageBlockSource, OpensNoFifoOrCharacterDevice) {
   TempTree tree;
   tree.makeFifo("fifo");

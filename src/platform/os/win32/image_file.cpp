@@ -1,11 +1,12 @@
 // Disk images and devices on Windows, read with ReadFile at an offset.
 #include "platform/os/image_file.h"
 
-#include <winioctl.h>
-
 #include <algorithm>
 
 #include "platform/os/win32/win32_common.h"
+
+// After windows.h, whose types it uses.
+#include <winioctl.h>
 
 namespace vorna::os {
 
