@@ -52,6 +52,23 @@ TEST_P(Files, FragmentedFileReadsWholeInAnyPieces) {
   }
 }
 
+TEST(Files, Fat32KeepsTheTopFourBitsOfAnEntryForItself) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(FatType::fat32));
+  std::string bytes = pattern(3 * 512);
+  std::uint32_t first = volume.addFile(FatBuilder::kRoot, "TOP.BIN", bytes);
+  volume.setFat(first, 0xF0000000 | (first + 1));
+  volume.setFat(first + 1, 0x50000000 | (first + 2));
+  volume.setFat(first + 2, 0xAFFFFFFF);  // the last cluster, whatever the top bits say
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 1u);
+  Contents contents = readFile(*mounted.volume, root.entries[0]);
+  EXPECT_EQ(contents.status, Status::ok) << contents.problem;
+  EXPECT_EQ(contents.bytes, bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, Files,
                          ::testing::Values(FatType::fat12, FatType::fat16, FatType::fat32));
 
