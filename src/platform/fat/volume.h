@@ -59,7 +59,8 @@ class Volume {
   // twice the slots in the bytes that the source stores (a virtual disk's
   // unallocated blocks hold none), whichever is less. A walk that reads more
   // (the sum of DirectoryReader::slotsRead()) has met a directory linked from
-  // two places, which could make it go on for ever; it stops there, damaged.
+  // two places, which can make the work of a walk grow exponentially with
+  // the depth; it stops there, as damaged.
   std::uint64_t slotCapacity() const;
 
  private:
