@@ -50,6 +50,9 @@ TEST_P(Directories, GiveTheEntriesInTheirOrderWithTheirOwnBytes) {
   volume.addFile(FatBuilder::kRoot, "AAA", "", 0x00);
   volume.addSlot(FatBuilder::kRoot, slotOf("\xE0\x84.X", 0x20, 0, 0, 0x1234, 0x5678));
   volume.addFile(uucp, "X0001.X", "U news gate\n");
+  // No name begins with a blank: these would read as ".." and ".TXT".
+  volume.addSlot(FatBuilder::kRoot, slotOf(" ..", 0x10, uucp, 0));
+  volume.addSlot(FatBuilder::kRoot, slotOf(" .TXT", 0x20, 0, 0));
 
   MountResult mounted = Volume::mount(image);
   ASSERT_TRUE(mounted.volume) << mounted.problem;

@@ -30,6 +30,9 @@ SlotKind readSlot(std::span<const std::uint8_t, 32> slot, FatType type, Entry& e
   if ((attributes & kLongNamePiece) == kLongNamePiece) return SlotKind::passedOver;
   if (attributes & kVolumeLabel) return SlotKind::passedOver;
   if (isDotEntry(slot)) return SlotKind::passedOver;
+  // No name begins with a blank; such a slot would read as "" or as ".."
+  // (a blank base name and the extension ".").
+  if (slot[0] == ' ') return SlotKind::passedOver;
 
   std::size_t base = fieldLength(slot.first(8));
   std::size_t extension = fieldLength(slot.subspan(8, 3));

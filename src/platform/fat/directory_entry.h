@@ -36,7 +36,8 @@ struct Entry {
 enum class SlotKind { entry, free, endOfDirectory, passedOver };
 
 // Decodes a 32-byte slot. Long-name pieces, deleted entries, the volume
-// label, "." and ".." are passed over; a first byte 0 ends the directory.
+// label, "." and "..", and names that begin with a blank are passed over; a
+// first byte 0 ends the directory.
 SlotKind readSlot(std::span<const std::uint8_t, 32> slot, FatType type, Entry& entry);
 
 }  // namespace vorna::fat
