@@ -2,6 +2,8 @@
 // way reported as damage: never a crash, a hang, or bytes made up.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "image_builder.h"
 #include "volume_reading.h"
 
@@ -108,10 +110,12 @@ TEST_P(DamagedChains, MakeTheFileDamaged) {
   Contents contents = readFile(*mounted.volume, root.entries[0]);
   EXPECT_EQ(contents.status, Status::damaged);
   EXPECT_NE(contents.problem.find(c.problem), std::string::npos) << contents.problem;
-  EXPECT_EQ(contents.bytes, "");  // found before any byte is given
+  // Bytes before the damage are the file's own; none come round again.
+  EXPECT_LT(contents.bytes.size(), 3u * 512);
+  EXPECT_EQ(contents.bytes, pattern(3 * 512).substr(0, contents.bytes.size()));
 }
 
-TEST_P(DamagedChains, MakeTheDirectoryDamagedBeforeAnyEntry) {
+TEST_P(DamagedChains, MakeTheDirectoryDamagedWithNoEntryTwice) {
   auto [type, c] = GetParam();
   SparseImage image;
   FatBuilder volume(image, 0, layoutOf(type));
@@ -129,7 +133,8 @@ TEST_P(DamagedChains, MakeTheDirectoryDamagedBeforeAnyEntry) {
   }
   EXPECT_EQ(listing.status, Status::damaged);
   EXPECT_NE(listing.problem.find(c.problem), std::string::npos) << listing.problem;
-  EXPECT_TRUE(listing.entries.empty());
+  std::set<std::string> names;
+  for (const Entry& e : listing.entries) EXPECT_TRUE(names.insert(e.name).second) << e.name;
   // And it stays so.
   DirectoryReader reader = mounted.volume->openDirectory(dir);
   Entry entry;
@@ -242,7 +247,32 @@ TEST(Bounds, ALongLoopIsFoundSoonAndAHugeSizeCostsNothing) {
   EXPECT_EQ(reader.read(0xFFFFFF00, buffer, got), Status::damaged);
   EXPECT_NE(reader.problem().find("loops"), std::string::npos);
   EXPECT_LT(image.readCount, 200u);  // the FAT's sectors, through the cache
-  EXPECT_EQ(listDirectory(*mounted.volume, clusters[0]).status, Status::damaged);
+  // A directory of zeros on that chain ends at its first slot; the chain
+  // beyond is not walked.
+  image.readCount = 0;
+  EXPECT_EQ(listDirectory(*mounted.volume, clusters[0]).status, Status::end);
+  EXPECT_LT(image.readCount, 5u);
+}
+
+// The first line of a file costs what it costs in a short one, however long
+// its chain.
+TEST(Bounds, TheStartOfAHugeFileCostsLittle) {
+  SparseImage image;
+  FatBuilder volume(image, 0, {FatType::fat32, 300000, 1, 512, 0});
+  std::vector<std::uint32_t> clusters = volume.allocate(290000);
+  image.write(volume.clusterOffset(clusters[0]), "U news gate\n");
+  volume.addSlot(FatBuilder::kRoot, slotOf("HUGE.X", 0x20, clusters[0], 290000u * 512));
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 1u);
+  image.readCount = 0;
+  FileReader reader = mounted.volume->openFile(root.entries[0]);
+  std::vector<std::uint8_t> line(12);
+  std::size_t got = 0;
+  EXPECT_EQ(reader.read(0, line, got), Status::ok);
+  EXPECT_EQ(std::string(line.begin(), line.end()), "U news gate\n");
+  EXPECT_LT(image.readCount, 5u);
 }
 
 // Each level's directory holds two entries for the next level's one: a tree

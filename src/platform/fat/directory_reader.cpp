@@ -8,14 +8,9 @@ constexpr std::uint32_t kSlotBytes = 32;
 
 // Key 0 is the FAT12/16 root area; every other key is a chain's first cluster.
 DirectoryReader::DirectoryReader(Volume& volume, std::uint32_t firstCluster)
-    : volume_(&volume), inRootArea_(firstCluster == 0), chain_(volume.fat_, firstCluster) {
-  std::uint32_t length = 0;
-  if (inRootArea_) return;
-  if (Status s = chain_.measure(length); s != Status::ok) {
-    stop(s);
-    return;
-  }
-  chain_.begin();
+    : volume_(&volume), inRootArea_(firstCluster == 0), chain_(volume.fat_, firstCluster, 0) {
+  if (!inRootArea_)
+    if (Status s = chain_.begin(); s != Status::ok) stop(s);
 }
 
 DirectoryReader::DirectoryReader(Volume& volume, Status stopped, std::string problem)

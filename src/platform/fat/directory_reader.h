@@ -1,14 +1,14 @@
 // The entries of one directory in the order in which they stand, as DOS's
 // directory search gave them: the FAT12/16 root area, or a cluster chain,
-// which is walked whole when the reader is made, so that a damaged chain
-// gives no entry at all.
+// checked ahead of the reading (checked_chain.h), so that no entry comes
+// twice round a loop.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/fat/checked_chain.h"
 #include "platform/fat/directory_entry.h"
-#include "platform/fat/fat_table.h"
 #include "platform/fat/status.h"
 
 namespace vorna::fat {
@@ -35,7 +35,7 @@ class DirectoryReader {
 
   Volume* volume_;
   bool inRootArea_ = false;
-  ClusterChain chain_;
+  CheckedChain chain_;
   std::uint32_t slotInCluster_ = 0;  // or, in the root area, the slot's number
   std::uint64_t slotsRead_ = 0;
   Status stopped_ = Status::ok;

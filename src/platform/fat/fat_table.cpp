@@ -85,14 +85,4 @@ Status ClusterChain::next() {
   return Status::ok;
 }
 
-Status ClusterChain::measure(std::uint32_t& length) {
-  length = 0;
-  Status status = begin();
-  while (status == Status::ok) {
-    ++length;
-    status = next();
-  }
-  return status == Status::end ? Status::ok : status;
-}
-
 }  // namespace vorna::fat

@@ -43,11 +43,6 @@ class ClusterChain {
   std::uint32_t index() const { return index_; }  // clusters before cluster()
   const std::string& problem() const { return problem_; }
 
-  // Walks the whole chain from its first cluster: ok with `length` its
-  // clusters, or how it is damaged. Readers check their chain so before they
-  // give a byte, since a loop is found only some steps after it closes.
-  Status measure(std::uint32_t& length);
-
  private:
   Status damage(std::string what);
   FatTable* table_ = nullptr;

@@ -19,35 +19,23 @@ Status FileReader::chainStatus(Status status) {
 // Puts the chain on the file's cluster number `index`, from where it stands
 // when that is not past it, else from the first cluster.
 Status FileReader::moveToCluster(std::uint32_t index) {
-  if (!onChain_ || chain_.index() > index) {
-    chain_ = ClusterChain(volume_->fat_, first_);
+  if (!onChain_) {
+    std::uint64_t clusterBytes = volume_->geometry_.bytesPerCluster();
+    auto needed = static_cast<std::uint32_t>((std::uint64_t(size_) + clusterBytes - 1) / clusterBytes);
+    chain_ = CheckedChain(volume_->fat_, first_, needed);
     if (Status s = chain_.begin(); s != Status::ok) return chainStatus(s);
     onChain_ = true;
+  } else if (chain_.index() > index) {
+    if (Status s = chain_.rewind(); s != Status::ok) return chainStatus(s);
   }
   while (chain_.index() < index)
     if (Status s = chain_.next(); s != Status::ok) return chainStatus(s);
   return Status::ok;
 }
 
-// The whole chain, once, before the first byte: it must hold the size.
-Status FileReader::checkChain() {
-  std::uint32_t length = 0;
-  ClusterChain chain(volume_->fat_, first_);
-  if (Status s = chain.measure(length); s != Status::ok) {
-    problem_ = chain.problem();
-    return s;
-  }
-  std::uint64_t clusterBytes = volume_->geometry_.bytesPerCluster();
-  if (std::uint64_t(length) * clusterBytes < size_) return chainStatus(Status::end);
-  checked_ = true;
-  return Status::ok;
-}
-
 Status FileReader::read(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
   got = 0;
   if (offset >= size_ || out.empty()) return Status::ok;
-  if (!checked_)
-    if (Status s = checkChain(); s != Status::ok) return s;
   const Geometry& g = volume_->geometry_;
   std::uint64_t clusterBytes = g.bytesPerCluster();
   std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset));

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/fat/fat_table.h"
+#include "platform/fat/checked_chain.h"
 #include "platform/fat/status.h"
 
 namespace vorna::fat {
@@ -18,8 +18,8 @@ class FileReader {
   std::uint32_t size() const { return size_; }
   // Reads up to out.size() bytes at `offset`; `got` is how many (fewer at the
   // file's end, 0 at or past it). damaged: the chain leaves the volume,
-  // loops or ends before the size, found on the first read before any byte
-  // is given; readFailed: the image could not be read.
+  // loops or ends before the size, found before a cluster's bytes come
+  // round again (checked_chain.h); readFailed: the image could not be read.
   // Reading on from where the last read ended costs no walk from the start.
   Status read(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got);
   const std::string& problem() const { return problem_; }
@@ -28,16 +28,14 @@ class FileReader {
   friend class Volume;
   FileReader(Volume& volume, std::uint32_t firstCluster, std::uint32_t size)
       : volume_(&volume), first_(firstCluster), size_(size) {}
-  Status checkChain();
   Status chainStatus(Status status);
   Status moveToCluster(std::uint32_t index);
 
   Volume* volume_;
   std::uint32_t first_;
   std::uint32_t size_;
-  ClusterChain chain_;
+  CheckedChain chain_;
   bool onChain_ = false;
-  bool checked_ = false;
   std::string problem_;
 };
 
