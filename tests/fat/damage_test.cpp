@@ -81,9 +81,12 @@ struct DamageCase {
   // directory), damages it.
   void (*damage)(FatBuilder& volume, std::uint32_t first, std::uint32_t clusters);
   const char* problem;
+  // Whether a file of the chain's three clusters meets it: damage past the
+  // clusters that its size takes is never met, as DOS never met it.
+  bool fileMeetsIt = true;
 };
 
-// A loop after the last cluster that the size needs is damage too.
+// A loop that closes after the last cluster of a three-cluster file.
 void loopBack(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 2, first); }
 void shortLoop(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 1, first); }
 void loopOnItself(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 1, first + 1); }
@@ -108,6 +111,11 @@ TEST_P(DamagedChains, MakeTheFileDamaged) {
   Listing root = listDirectory(*mounted.volume);
   ASSERT_EQ(root.entries.size(), 1u);
   Contents contents = readFile(*mounted.volume, root.entries[0]);
+  if (!c.fileMeetsIt) {
+    EXPECT_EQ(contents.status, Status::ok) << contents.problem;
+    EXPECT_EQ(contents.bytes, pattern(3 * 512));
+    return;
+  }
   EXPECT_EQ(contents.status, Status::damaged);
   EXPECT_NE(contents.problem.find(c.problem), std::string::npos) << contents.problem;
   // Bytes before the damage are the file's own; none come round again.
@@ -146,7 +154,7 @@ TEST_P(DamagedChains, MakeTheDirectoryDamagedWithNoEntryTwice) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, DamagedChains,
     ::testing::Combine(::testing::Values(FatType::fat12, FatType::fat16, FatType::fat32),
-                       ::testing::Values(DamageCase{"LoopBack", loopBack, "loops"},
+                       ::testing::Values(DamageCase{"LoopBack", loopBack, "loops", false},
                                          DamageCase{"ShortLoop", shortLoop, "loops"},
                                          DamageCase{"LoopOnItself", loopOnItself, "loops"},
                                          DamageCase{"Beyond", beyond, "outside the volume"},
@@ -157,6 +165,34 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(type == FatType::fat12 ? "Fat12" : type == FatType::fat16 ? "Fat16" : "Fat32") +
              std::get<1>(info.param).name;
     });
+
+// Damage counts where the file's bytes meet it: each cluster is given once,
+// up to the step that would come round the loop.
+TEST(DamagedChains, ALoopGivesEachClusterOnceThenDamage) {
+  SparseImage image;
+  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  std::vector<std::uint32_t> clusters = {40, 41, 42};
+  std::string bytes = pattern(3 * 512);
+  volume.addFile(FatBuilder::kRoot, "LOOP.DAT", bytes, 0x20, clusters);
+  volume.addSlot(FatBuilder::kRoot, slotOf("LONG.DAT", 0x20, 40, 6 * 512));
+  volume.setFat(42, 41);
+  MountResult mounted = Volume::mount(image);
+  ASSERT_TRUE(mounted.volume);
+  Listing root = listDirectory(*mounted.volume);
+  ASSERT_EQ(root.entries.size(), 2u);
+  Contents looped = readFile(*mounted.volume, root.entries[1], 100);
+  EXPECT_EQ(looped.status, Status::damaged);
+  EXPECT_EQ(looped.bytes, bytes);  // 40, 41, 42, and not 41 again
+  // The file whose size the three clusters hold never meets the loop.
+  EXPECT_EQ(readFile(*mounted.volume, root.entries[0]).bytes, bytes);
+  // Once met, damage is what every read gives, wherever it reads.
+  FileReader reader = mounted.volume->openFile(root.entries[1]);
+  std::vector<std::uint8_t> buffer(600);
+  std::size_t got = 0;
+  EXPECT_EQ(reader.read(1200, buffer, got), Status::damaged);
+  EXPECT_EQ(reader.read(0, buffer, got), Status::damaged);
+  EXPECT_EQ(reader.read(1100, buffer, got), Status::damaged);
+}
 
 TEST(DamagedEntries, FirstClusterOutsideTheVolumeOrMissing) {
   SparseImage image;

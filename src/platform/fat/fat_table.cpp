@@ -57,7 +57,7 @@ Status ClusterChain::damage(std::string what) {
 
 Status ClusterChain::begin() {
   cluster_ = tortoise_ = first_;
-  index_ = lambda_ = 0;
+  index_ = lambda_ = loopLength_ = 0;
   power_ = 1;
   if (!table_->geometry().holdsCluster(first_))
     return damage("cluster " + std::to_string(first_) + " lies outside the volume");
@@ -75,8 +75,10 @@ Status ClusterChain::next() {
                   std::to_string(*value) + ", outside the volume");
   cluster_ = *value;
   ++index_;
-  if (cluster_ == tortoise_ || index_ >= table_->geometry().clusterCount)
+  if (cluster_ == tortoise_ || index_ >= table_->geometry().clusterCount) {
+    loopLength_ = cluster_ == tortoise_ ? lambda_ + 1 : 0;
     return damage("the chain of cluster " + std::to_string(first_) + " loops");
+  }
   if (++lambda_ == power_) {
     tortoise_ = cluster_;
     power_ *= 2;

@@ -42,6 +42,11 @@ class ClusterChain {
   std::uint32_t cluster() const { return cluster_; }
   std::uint32_t index() const { return index_; }  // clusters before cluster()
   const std::string& problem() const { return problem_; }
+  // After a loop was found: its length in clusters (0 when the walk only
+  // ran out of the volume's clusters).
+  std::uint32_t loopLength() const { return loopLength_; }
+  FatTable* table() const { return table_; }
+  std::uint32_t first() const { return first_; }
 
  private:
   Status damage(std::string what);
@@ -52,6 +57,7 @@ class ClusterChain {
   std::uint32_t tortoise_ = 0;
   std::uint32_t power_ = 1;
   std::uint32_t lambda_ = 0;
+  std::uint32_t loopLength_ = 0;
   std::string problem_;
 };
 

@@ -10,6 +10,7 @@ Status FileReader::chainStatus(Status status) {
   if (status == Status::end) {
     problem_ = "the chain of cluster " + std::to_string(first_) + " ends before the file's " +
                std::to_string(size_) + " bytes";
+    stoppedShort_ = true;
     return Status::damaged;
   }
   if (status == Status::damaged) problem_ = chain_.problem();
@@ -19,6 +20,8 @@ Status FileReader::chainStatus(Status status) {
 // Puts the chain on the file's cluster number `index`, from where it stands
 // when that is not past it, else from the first cluster.
 Status FileReader::moveToCluster(std::uint32_t index) {
+  if (stoppedShort_) return Status::damaged;
+  if (onChain_ && chain_.stopped() != Status::ok) return chainStatus(chain_.stopped());
   if (!onChain_) {
     std::uint64_t clusterBytes = volume_->geometry_.bytesPerCluster();
     auto needed = static_cast<std::uint32_t>((std::uint64_t(size_) + clusterBytes - 1) / clusterBytes);

@@ -18,8 +18,9 @@ class FileReader {
   std::uint32_t size() const { return size_; }
   // Reads up to out.size() bytes at `offset`; `got` is how many (fewer at the
   // file's end, 0 at or past it). damaged: the chain leaves the volume,
-  // loops or ends before the size, found before a cluster's bytes come
-  // round again (checked_chain.h); readFailed: the image could not be read.
+  // loops or ends before the size, where the file's bytes meet it, before a
+  // cluster comes round again (checked_chain.h), and from then on;
+  // readFailed: the image could not be read.
   // Reading on from where the last read ended costs no walk from the start.
   Status read(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got);
   const std::string& problem() const { return problem_; }
@@ -36,6 +37,7 @@ class FileReader {
   std::uint32_t size_;
   CheckedChain chain_;
   bool onChain_ = false;
+  bool stoppedShort_ = false;  // the chain ended before the size: damaged from then on
   std::string problem_;
 };
 
