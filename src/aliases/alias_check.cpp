@@ -1,7 +1,7 @@
 #include "aliases/alias_check.h"
 
 #include "aliases/alias_line.h"
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "platform/text_file.h"
 
 namespace vorna {

@@ -5,7 +5,7 @@
 #include "boards/board_reference.h"
 #include "boards/host_config_reader.h"
 #include "boards/news_list_check.h"
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "platform/byte_file.h"
 
 namespace vorna {

@@ -1,7 +1,7 @@
 #include "boards/news_list_check.h"
 
 #include "boards/board_reference.h"
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "platform/text_file.h"
 
 namespace vorna {

@@ -6,7 +6,7 @@
 
 #include "ctl/control_line.h"
 #include "ctl/value_checks.h"
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "platform/dos/path_text.h"
 #include "platform/text_file.h"
 

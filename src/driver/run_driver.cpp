@@ -6,7 +6,7 @@
 #include "boards/board_cross_check.h"
 #include "ctl/control_scan.h"
 #include "ctl/key_tally.h"
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "hosts/host_search.h"
 #include "platform/drive_table_setup.h"
 #include "platform/os/process.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/os/terminal.h"
 
 namespace vorna {

@@ -8,7 +8,7 @@ namespace vorna {
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
                              HostEntryFacts facts, const os::Directory* self,
                              bool volumeMayKeepBits) {
-  if (volumeMayKeepBits) facts.volumeBits = parent.childVolumeDosBits(name);
+  if (volumeMayKeepBits) facts.volumeBits = parent.childFileSystemDosBits(name);
   std::optional<std::string> attrib;
   if (!facts.volumeBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
   if (attrib) facts.dosAttrib = std::string_view(*attrib);

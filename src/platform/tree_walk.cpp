@@ -137,7 +137,7 @@ class Walk {
   ListingOutput& out() { return out_; }
   const os::Directory& root() const { return root_; }
   std::uint64_t device() const { return device_; }
-  bool volumeKeepsDosBits() const { return dosBits_; }
+  bool fileSystemKeepsDosBits() const { return dosBits_; }
   std::size_t window() const { return shape_.descriptorsPerThread; }
   std::vector<std::unique_ptr<Walker>>& walkers() { return walkers_; }
 
@@ -190,7 +190,7 @@ std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::st
                           bool isDirectory, const os::Directory* self) {
   HostEntryFacts facts;
   facts.isDirectory = isDirectory;
-  return entryAttributes(parent, name, facts, self, walk.volumeKeepsDosBits());
+  return entryAttributes(parent, name, facts, self, walk.fileSystemKeepsDosBits());
 }
 
 // ---- One thread's part -----------------------------------------------------
@@ -282,12 +282,12 @@ void Walker::enterSubdirectory(Level& parent) {
 // parent was read).
 bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
   if (!child.dir.openChild(parent.dir, name)) return false;
-  auto device = child.dir.volume();
+  auto device = child.dir.deviceId();
   if (!device || *device != walk_.device()) {
     child.dir.close();
     return false;
   }
-  if (!walk_.volumeKeepsDosBits() &&
+  if (!walk_.fileSystemKeepsDosBits() &&
       (attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden)) {
     child.dir.close();
     return false;
@@ -346,7 +346,7 @@ void Walker::considerFile(const os::Directory& dir, std::string_view name,
 // Where the volume keeps the DOS bits, the search that gives the name tells
 // them too (Windows), so a hidden directory is left out at once.
 void Walker::keepSubdirectory(const os::Directory& dir, std::string_view name) {
-  if (walk_.volumeKeepsDosBits() && (attributesOf(walk_, dir, name, true, nullptr) & kAttrHidden))
+  if (walk_.fileSystemKeepsDosBits() && (attributesOf(walk_, dir, name, true, nullptr) & kAttrHidden))
     return;
   found_.push_back({foundBytes_.size(), name.size()});
   foundBytes_.append(name);
@@ -423,7 +423,7 @@ bool Walker::reopen(Level& level) {
     hops_[1].close();
   }
   if (opened) {
-    auto device = level.dir.volume();
+    auto device = level.dir.deviceId();
     opened = device && *device == walk_.device();
   }
   std::lock_guard<std::mutex> hold(lock_);
@@ -579,10 +579,10 @@ void Walk::waitForWork() {
 
 WalkTotals Walk::run(const std::string& hostRoot) {
   if (!root_.open(hostRoot)) return {};
-  auto device = root_.volume();
+  auto device = root_.deviceId();
   if (!device) return {};
   device_ = *device;
-  dosBits_ = root_.volumeKeepsDosBits();
+  dosBits_ = root_.fileSystemKeepsDosBits();
   for (unsigned i = 0; i < std::max(shape_.threads, 1u); ++i)
     walkers_.push_back(std::make_unique<Walker>(*this, i == 0));
   // Ctrl-Break is seen before the first directory below the root is

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "support/tree.h"
 
 namespace vorna::test {

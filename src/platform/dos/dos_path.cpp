@@ -1,5 +1,6 @@
 #include "platform/dos/dos_path.h"
 
+#include "platform/dos/blanks.h"
 #include "platform/dos/dos_name.h"
 #include "platform/os/host_path.h"
 
@@ -7,11 +8,6 @@ namespace vorna {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string_view trimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // "/srv/bbs/" and "/srv/bbs" name the same root; "/" stays "/".
 std::string normalRoot(std::string_view root) {

@@ -257,7 +257,7 @@ std::optional<EntryStat> Directory::stat() const {
   return statFacts(st);
 }
 
-std::optional<std::uint64_t> Directory::volume() const {
+std::optional<std::uint64_t> Directory::deviceId() const {
   struct stat st;
   if (!isOpen() || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
   return std::uint64_t(st.st_dev);
@@ -288,7 +288,7 @@ std::optional<std::string> Directory::childDosAttrib(std::string_view name) cons
   return attribValue(length, buffer);
 }
 
-bool Directory::volumeKeepsDosBits() const {
+bool Directory::fileSystemKeepsDosBits() const {
 #if defined(__linux__)
   return isOpen() && onFatMount(*state_);
 #else
@@ -296,7 +296,7 @@ bool Directory::volumeKeepsDosBits() const {
 #endif
 }
 
-std::optional<std::uint8_t> Directory::childVolumeDosBits(std::string_view name) const {
+std::optional<std::uint8_t> Directory::childFileSystemDosBits(std::string_view name) const {
 #if defined(__linux__)
   if (!isOpen() || !onFatMount(*state_)) return std::nullopt;
   std::string child(name);

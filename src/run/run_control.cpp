@@ -1,4 +1,4 @@
-#include "driver/run/run.h"
+#include "run/run.h"
 
 #include "platform/os/process.h"
 #include "platform/os/terminal.h"
