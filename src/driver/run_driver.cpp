@@ -91,10 +91,11 @@ void runChecker(std::string_view commandTail) {
   for (const std::string& note : drives.notes) os::writeStandardError(note);
   os::installSignalHandlers();
 
-  Disk disk(std::move(drives.table), os::writeStandardError);
+  PortNotes notes(os::writeStandardError);
+  Disk disk(std::move(drives.table), notes);
   Console console(standardOutput());
   Keyboard keyboard(standardInput());
-  Run run(disk, console, keyboard, os::writeStandardError);
+  Run run(disk, console, keyboard);
   console.start();
   keyboard.start();
   runChecks(run, commandTail);

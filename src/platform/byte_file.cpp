@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/disk.h"
-#include "platform/os/file.h"
 
 namespace vorna {
 namespace {
@@ -14,7 +13,7 @@ constexpr std::size_t kWindowSize = 65536;
 }  // namespace
 
 struct ByteFile::Source {
-  os::InputFile file;
+  std::unique_ptr<VolumeFile> file;
 };
 
 ByteFile::ByteFile() : file_(std::make_unique<Source>()), window_(new char[kWindowSize]) {}
@@ -22,14 +21,14 @@ ByteFile::~ByteFile() = default;
 
 bool ByteFile::open(const Disk& disk, std::string_view dosPath) {
   close();
-  auto hostPath = disk.hostFileFor(dosPath);
-  if (!hostPath || !file_->file.open(*hostPath)) return false;
-  length_ = file_->file.size();
+  file_->file = disk.openFile(dosPath);
+  if (!file_->file) return false;
+  length_ = file_->file->size();
   return true;
 }
 
 void ByteFile::close() {
-  file_->file.close();
+  file_->file.reset();
   windowStart_ = position_ = length_ = 0;
   windowSize_ = 0;
 }
@@ -38,8 +37,8 @@ void ByteFile::close() {
 bool ByteFile::loadWindow() {
   windowStart_ = position_;
   windowSize_ = 0;
-  if (!file_->file.seek(position_)) return false;
-  long n = file_->file.read(window_.get(), kWindowSize);
+  if (!file_->file) return false;
+  long n = file_->file->readAt(position_, window_.get(), kWindowSize);
   if (n <= 0) return false;
   windowSize_ = std::size_t(n);
   return true;

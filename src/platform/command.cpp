@@ -37,7 +37,7 @@ std::optional<ListingCommand> parseListingCommand(std::string_view line) {
 // hidden or system file holds gives none: written to, that file would stay
 // behind, as the search for the listing does not see it.
 std::optional<std::string> redirectionTarget(Disk& disk, std::string_view name) {
-  auto existing = disk.hostFileFor(name);
+  auto existing = disk.hostPathOfFileInCurrentDirectory(name);
   if (!existing) return disk.hostPathInCurrentDirectory(name);
   if (!disk.fileExists(name)) return std::nullopt;
   return existing;
@@ -48,7 +48,7 @@ std::optional<std::string> redirectionTarget(Disk& disk, std::string_view name) 
 ListingResult runCommand(Disk& disk, std::string_view commandLine) {
   auto command = parseListingCommand(commandLine);
   if (!command) return {};
-  char drive = command->drive ? asciiCapital(command->drive) : disk.drives().currentDrive;
+  char drive = command->drive ? asciiCapital(command->drive) : disk.drives().current.drive;
   auto target = redirectionTarget(disk, command->file);
   if (!target) return {};
   if (drive < 'A' || drive > 'Z') {
@@ -58,11 +58,11 @@ ListingResult runCommand(Disk& disk, std::string_view commandLine) {
     result.created = result.complete = createForWriting(empty, *target);
     return result;
   }
-  return listDrive(disk.drives(), drive, *target);
+  return listDrive(disk.drives().volume(drive), drive, *target);
 }
 
 void deleteFile(const Disk& disk, std::string_view dosName) {
-  if (auto hostPath = disk.hostFileFor(dosName)) removeWritableFile(*hostPath);
+  if (auto hostPath = disk.hostPathOfFileInCurrentDirectory(dosName)) removeWritableFile(*hostPath);
 }
 
 }  // namespace vorna

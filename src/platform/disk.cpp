@@ -4,8 +4,6 @@
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
-#include "platform/entry_attributes.h"
-#include "platform/os/directory.h"
 #include "platform/os/host_path.h"
 
 namespace vorna {
@@ -13,6 +11,7 @@ namespace {
 
 constexpr std::size_t kSearchPatternLimit = 256;
 constexpr std::size_t kAttributePathLimit = 255;
+constexpr std::uint8_t kEveryEntry = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 bool endsInDirectoryMark(std::string_view text) {
   return !text.empty() && (text.back() == ':' || text.back() == '\\' || text.back() == '/');
@@ -23,116 +22,125 @@ std::string_view upToNul(std::string_view text, std::size_t limit) {
   return text.substr(0, text.find('\0'));
 }
 
-bool isDirectoryEntry(const os::Directory& dir, const os::DirEntry& entry) {
-  if (entry.type != os::EntryType::unknown) return entry.type == os::EntryType::directory;
-  auto st = dir.statChild(entry.name);
-  return st && st->isDirectory;
+std::optional<std::string> firstName(EntrySearch& search) {
+  auto hit = search.next();
+  if (!hit) return std::nullopt;
+  return std::move(hit->name);
 }
 
 // The directory that the component `name` names inside `parent`: the exact
-// name when that is a directory, else the first directory in byte order
+// name when that is a directory, else the first directory in search order
 // whose name matches it by DOS's fields (letter case aside, a trailing "."
-// an empty extension). A directory that may be entered but not read answers
-// for the exact name alone.
-std::optional<std::string> findDirectory(const std::string& parent, const std::string& name) {
-  os::Directory dir;
-  if (!dir.open(parent)) return std::nullopt;
-  auto exact = dir.statChild(name);
-  if (exact && exact->isDirectory) return joinHostPath(parent, name);
-  std::string best;
-  bool found = false;
-  os::DirEntry entry;
-  while (dir.readEntry(entry)) {
-    if (!nameMatchesPattern(entry.name, name)) continue;
-    if (found && entry.name >= std::string_view(best)) continue;
-    if (!isDirectoryEntry(dir, entry)) continue;
-    best = std::string(entry.name);
-    found = true;
-  }
-  if (!found) return std::nullopt;
-  return joinHostPath(parent, best);
+// an empty extension), hidden and system ones included. A directory that
+// may be entered but not read answers for the exact name alone.
+std::optional<std::string> findDirectory(const Volume& volume, VolumePath parent,
+                                         const std::string& name) {
+  auto exact = volume.lookUp(parent, name);
+  if (exact && isDirectoryAttribute(exact->attributes)) return name;
+  auto search = volume.search(parent, name, kEveryEntry);
+  while (auto hit = search->next())
+    if (isDirectoryAttribute(hit->attributes)) return std::move(hit->name);
+  return std::nullopt;
 }
 
 }  // namespace
 
-Disk::Disk(DriveTable table, PortNote tellPort)
-    : table_(std::move(table)), tellPort_(std::move(tellPort)) {}
+Disk::Disk(DriveTable table, PortNotes& notes) : table_(std::move(table)), notes_(notes) {}
 
 void Disk::noteUnmappedDrive(char drive) const {
   std::size_t index = std::size_t(drive - 'A');
   std::uint32_t bit = std::uint32_t(1) << index;
   if (table_.mapped[index] || (notedDrives_ & bit)) return;
   notedDrives_ |= bit;
-  if (!tellPort_) return;
   std::string line = "vornachk: drive ";
   line += drive;
   line += ": is not mapped (VORNACHK_DRIVE_";
   line += drive;
   line += " is not set), so its root is /";
-  tellPort_(line);
+  notes_.tell(line);
 }
 
 bool Disk::insideCurrentDirectory(const DosPath& path) const {
-  const std::vector<std::string>& current = table_.currentDirectory;
-  return path.drive == table_.currentDrive && path.directories.size() >= current.size() &&
+  const std::vector<std::string>& current = table_.current.components;
+  return path.drive == table_.current.drive && path.directories.size() >= current.size() &&
          std::equal(current.begin(), current.end(), path.directories.begin());
 }
 
-std::optional<HostLocation> Disk::locate(std::string_view dosPath) const {
-  auto resolved = resolveDosPath(table_, dosPath);
+std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
+  auto resolved = resolveDosPath(table_.current, dosPath);
   if (!resolved) return std::nullopt;
   noteUnmappedDrive(resolved->drive);
-  std::string directory = table_.roots[std::size_t(resolved->drive - 'A')];
+  DiskLocation where;
+  where.volume = &table_.volume(resolved->drive);
   auto component = resolved->directories.begin();
   if (insideCurrentDirectory(*resolved)) {
-    directory = table_.currentHostDirectory;
-    component += std::ptrdiff_t(table_.currentDirectory.size());
+    // The current directory is there: its components need no look-up (and
+    // the volume reaches it however deep it lies).
+    component += std::ptrdiff_t(table_.current.components.size());
+    where.directory = table_.current.components;
   }
   for (; component != resolved->directories.end(); ++component) {
     if (hasWildcards(*component)) return std::nullopt;  // DOS takes them in the last name only
-    auto next = findDirectory(directory, *component);
+    auto next = findDirectory(*where.volume, where.directory, *component);
     if (!next) return std::nullopt;
-    directory = std::move(*next);
+    where.directory.push_back(std::move(*next));
   }
-  return HostLocation{std::move(directory), std::move(resolved->last)};
+  where.last = std::move(resolved->last);
+  return where;
 }
 
-std::optional<std::string> Disk::hostFileFor(std::string_view dosPath) const {
+// Names that differ only in case are one name to DOS, but several files on
+// a host folder. The file opened is the one the probes saw: the name as
+// written when that is a normal file (a name a search just gave, say), else
+// the first normal file in search order. Opening does not care for hidden or
+// system bits, so such a file is taken when no normal one matches.
+std::optional<std::string> Disk::chosenFile(const DiskLocation& where) const {
+  if (where.last.empty() || hasWildcards(where.last)) return std::nullopt;
+  const Volume& volume = *where.volume;
+  auto exact = volume.lookUp(where.directory, where.last);
+  bool exactIsFile = exact && !isDirectoryAttribute(exact->attributes);
+  if (exactIsFile && searchMaskAdmits(0, exact->attributes)) return where.last;
+  if (auto name = firstName(*volume.search(where.directory, where.last, 0))) return name;
+  if (exactIsFile) return where.last;
+  return firstName(*volume.search(where.directory, where.last, kAttrHidden | kAttrSystem));
+}
+
+std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath) const {
   auto where = locate(dosPath);
-  if (!where || where->last.empty() || hasWildcards(where->last)) return std::nullopt;
-  std::string path = joinHostPath(where->directory, "");
-  // Names that differ only in case are one name to DOS, but several files
-  // here. The file opened is the one the probes saw: the name as written
-  // when that is a normal file (a name a search just gave, say), else the
-  // first normal file in search order. Opening does not care for hidden or
-  // system bits, so such a file is taken when no normal one matches.
-  auto exact = attributesOfEntry(where->directory, where->last);
-  bool exactIsFile = exact && !(*exact & kAttrDirectory);
-  if (exactIsFile && searchMaskAdmits(0, *exact)) return path + where->last;
-  DirectorySearch search;
-  if (auto hit = search.first(*where, 0)) return path + hit->name;
-  if (exactIsFile) return path + where->last;
-  if (auto hit = search.first(*where, kAttrHidden | kAttrSystem)) return path + hit->name;
-  return std::nullopt;
+  if (!where) return nullptr;
+  auto name = chosenFile(*where);
+  if (!name) return nullptr;
+  return where->volume->open(where->directory, *name);
 }
 
 std::string Disk::hostPathInCurrentDirectory(std::string_view name) const {
-  return joinHostPath(table_.currentHostDirectory, name);
+  return joinHostPath(table_.writeDirectory, name);
+}
+
+std::optional<std::string> Disk::hostPathOfFileInCurrentDirectory(std::string_view name) const {
+  DiskLocation where;
+  where.volume = &table_.volume(table_.current.drive);
+  where.directory = table_.current.components;
+  where.last = std::string(name);
+  auto stored = chosenFile(where);
+  if (!stored) return std::nullopt;
+  return hostPathInCurrentDirectory(*stored);
 }
 
 std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {
   std::string text(upToNul(pattern, kSearchPatternLimit));
   if (endsInDirectoryMark(text)) text += "*.*";
-  currentSearch_.clear();
+  currentSearch_.reset();
   auto where = locate(text);
   if (!where) return {};
-  auto hit = currentSearch_.first(*where, mask);
-  return hit ? hit->name : std::string();
+  currentSearch_ = where->volume->search(where->directory, where->last, mask);
+  return findNext();
 }
 
 std::string Disk::findNext() {
-  auto hit = currentSearch_.next();
-  return hit ? hit->name : std::string();
+  if (!currentSearch_) return {};
+  auto hit = currentSearch_->next();
+  return hit ? std::move(hit->name) : std::string();
 }
 
 std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
@@ -140,8 +148,8 @@ std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
   if (hasWildcards(text) || endsInDirectoryMark(text)) return std::nullopt;
   auto where = locate(text);
   if (!where) return std::nullopt;
-  DirectorySearch own;  // leaves the current search alone
-  auto hit = own.first(*where, 0x37);
+  // A search of its own leaves the current one alone.
+  auto hit = where->volume->search(where->directory, where->last, 0x37)->next();
   if (!hit) return std::nullopt;
   return hit->attributes;
 }

@@ -1,16 +1,15 @@
 #include "platform/drive_lister.h"
 
 #include "platform/dos/listing_format.h"
-#include "platform/listing_output.h"
 #include "platform/os/file.h"
 #include "platform/os/terminal.h"
-#include "platform/tree_walk.h"
+#include "platform/volume/listing_output.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
 
-ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
-                       unsigned threads) {
+ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
+                        unsigned threads) {
   ListingResult result;
   os::OutputFile file;
   // A file that cannot be made fit for writing stays as it is: no listing.
@@ -20,9 +19,8 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   file.removeAtProcessEnd();
   result.created = true;
   os::setRemoveOnSignal(listingPath);
-  WalkShape shape = walkShapeForThisMachine(threads);
   ListingOutput out(file);
-  WalkTotals totals = walkTree(drive, hostRoot, out, shape);
+  ListingTotals totals = volume.writeListing(drive, out, threads);
   out.lastLine(listingSummaryLine(totals.files, totals.bytes));
   file.close();
   result.error = out.failed() ? out.error() : file.lastError();
@@ -31,10 +29,6 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   if (!result.complete) removeWritableFile(listingPath);
   os::setRemoveOnSignal("");
   return result;
-}
-
-ListingResult listDrive(const DriveTable& drives, char drive, const std::string& listingPath) {
-  return listTree(drive, drives.roots[std::size_t(drive - 'A')], listingPath);
 }
 
 }  // namespace vorna

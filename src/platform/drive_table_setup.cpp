@@ -49,8 +49,8 @@ DriveSetup driveSetupFromEnvironment() {
     }
     mapped[i] = os::canonicalPath(*value);
   }
-  setup.table = makeDriveTable(mapped, os::workingDirectory());
-  setup.table.currentHostDirectory.assign(1, '.');  // (assigning "." trips a GCC 12 false -Wrestrict)
+  // The current directory is reached as ".", however deep it lies.
+  setup.table = hostDriveTable(mapped, os::workingDirectory(), std::string(1, '.'));
   return setup;
 }
 

@@ -25,7 +25,7 @@ class TextFile {
   bool lineTruncated() const { return reader_.lineTruncated(); }
 
  private:
-  struct Source;  // the open file
+  struct Source;  // the open file and how far it has been read
   std::unique_ptr<Source> source_;
   LineReader reader_;
 };

@@ -1,6 +1,6 @@
 #include "platform/writable_file.h"
 
-#include "platform/dos/dos_attributes.h"
+#include "platform/volume/host/host_attributes.h"
 
 namespace vorna {
 

@@ -2,8 +2,8 @@
 
 namespace vorna {
 
-Run::Run(Disk& disk, Console& console, Keyboard& keyboard, PortNote tellPort)
-    : disk_(disk), console_(console), keyboard_(keyboard), tellPort_(std::move(tellPort)) {}
+Run::Run(Disk& disk, Console& console, Keyboard& keyboard)
+    : disk_(disk), console_(console), keyboard_(keyboard) {}
 
 void Run::openReportLog() { log_.open(disk_.hostPathInCurrentDirectory("vornachk.log")); }
 

@@ -16,7 +16,7 @@ void Run::finish(int exitCode) {
 
 void Run::endRun(int exitCode) {
   // A run that could not make one of its checks never ends as a pass.
-  if (exitCode == 0 && checkNotMade_) exitCode = 2;
+  if (exitCode == 0 && disk_.portNotes().anyCheckNotMade()) exitCode = 2;
   finish(exitCode);
 }
 

@@ -22,6 +22,7 @@
 
 #include "host_setup.h"
 #include "platform/drive_lister.h"
+#include "platform/volume/host/host_volume.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
 
@@ -114,7 +115,7 @@ class DriveListerLimits : public ::testing::Test {
   }
 
   ListingResult list(unsigned threads = 0) {
-    return listTree('C', tree.path("drive"), tree.path("out/vornachk.$$$"), threads);
+    return listDrive(HostVolume(tree.path("drive")), 'C', tree.path("out/vornachk.$$$"), threads);
   }
   std::string listing() const { return tree.readFile("out/vornachk.$$$"); }
 

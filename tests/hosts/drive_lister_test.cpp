@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/drive_lister.h"
+#include "platform/volume/host/host_volume.h"
 #include "platform/os/terminal.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
@@ -41,7 +42,7 @@ class DriveLister : public ::testing::Test {
 
   std::string list() {
     tree.makeDir("out");
-    listTree('C', tree.path("drive"), tree.path("out/vornachk.$$$"));
+    listDrive(HostVolume(tree.path("drive")), 'C', tree.path("out/vornachk.$$$"));
     return tree.readFile("out/vornachk.$$$");
   }
 

@@ -63,6 +63,7 @@ class MemoryRun {
   CapturedConsole output_;
   TypedKeys keys_;
   std::vector<std::string> portNotes_;
+  PortNotes notes_;
   Disk disk_;
   Console console_;
   Keyboard keyboard_;

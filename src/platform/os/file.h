@@ -23,9 +23,10 @@ class InputFile {
 
   bool open(const std::string& hostPath);
   void close();
-  // Bytes read, 0 at the end, -1 on an error.
+  // Bytes read, 0 at the end, -1 on an error: from the file's position,
+  // which moves on, or from `offset`, which leaves it where it was.
   long read(char* buffer, std::size_t size);
-  bool seek(std::uint64_t position);
+  long readAt(std::uint64_t offset, char* buffer, std::size_t size);
   std::uint64_t size() const;
 
  struct State;  // each system's own, defined in its source file

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "platform/os/posix/posix_common.h"
 
@@ -99,9 +100,13 @@ long InputFile::read(char* buffer, std::size_t size) {
   }
 }
 
-bool InputFile::seek(std::uint64_t position) {
-  return state_ && state_->fd >= 0 &&
-         ::lseek(state_->fd, off_t(position), SEEK_SET) == off_t(position);
+long InputFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (!state_ || state_->fd < 0 || offset > std::uint64_t(std::numeric_limits<off_t>::max()))
+    return -1;
+  for (;;) {
+    ssize_t n = systemCalls().pread(state_->fd, buffer, size, off_t(offset));
+    if (n >= 0 || errno != EINTR) return long(n);
+  }
 }
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }

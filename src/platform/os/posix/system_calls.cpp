@@ -56,7 +56,7 @@ long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t 
 }
 
 constexpr SystemCalls kDefaults = {
-    openPath, openInDirectory, ::close, ::read, ::write, ::writev, ::fstat, ::fstatat,
+    openPath, openInDirectory, ::close, ::read, ::pread, ::write, ::writev, ::fstat, ::fstatat,
     ::lstat, ::ftruncate, ::unlink, readDirectoryRecords, descriptorDosAttrib, pathDosAttrib,
 };
 

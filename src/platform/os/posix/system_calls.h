@@ -17,6 +17,7 @@ struct SystemCalls {
   int (*openat)(int directory, const char* path, int flags, mode_t mode);
   int (*close)(int fd);
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
+  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* buffer, std::size_t size);
   ssize_t (*writev)(int fd, const struct iovec* parts, int count);
   int (*fstat)(int fd, struct stat* st);

@@ -111,12 +111,18 @@ long InputFile::read(char* buffer, std::size_t size) {
   return long(got);
 }
 
-bool InputFile::seek(std::uint64_t position) {
-  if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER to, now;
-  to.QuadPart = LONGLONG(position);
-  return ::SetFilePointerEx(state_->handle, to, &now, FILE_BEGIN) &&
-         std::uint64_t(now.QuadPart) == position;
+// A synchronous handle reads at the offset that OVERLAPPED names; only the
+// end of the file makes ReadFile fail with ERROR_HANDLE_EOF.
+long InputFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return -1;
+  OVERLAPPED at{};
+  at.Offset = DWORD(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = DWORD(offset >> 32);
+  DWORD got = 0;
+  DWORD wanted = DWORD(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(state_->handle, buffer, wanted, &got, &at))
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return long(got);
 }
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }

@@ -1,4 +1,4 @@
-#include "platform/tree_walk.h"
+#include "platform/volume/host/host_walk.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "platform/dos/dos_attributes.h"
-#include "platform/entry_attributes.h"
-#include "platform/dos/line_reader.h"
-#include "platform/dos/listing_format.h"
 #include "platform/os/directory.h"
 #include "platform/os/process.h"
 #include "platform/os/terminal.h"
+#include "platform/volume/host/host_entry.h"
+#include "platform/volume/host/host_order.h"
+#include "platform/volume/listed_directory.h"
+#include "platform/volume/listing_policy.h"
 
 namespace vorna {
 namespace {
@@ -38,12 +39,6 @@ struct NameSpan {
   std::size_t length = 0;
 };
 
-struct ListedFile {
-  std::string name;
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;
-};
-
 // One directory on a thread's way down. Its subdirectories are read and
 // sorted once; it keeps its descriptor only to open them, and gives it up
 // when the thread's window is full (it is opened again, name by name from
@@ -57,12 +52,6 @@ struct Level {
   std::size_t nextName = 0;
   std::size_t endName = 0;
 };
-
-ListingStamp stampOf(std::int64_t modified) {
-  auto local = os::localTime(modified);
-  if (!local) return ListingStamp{};
-  return {local->year, local->month, local->day, local->hour, local->minute};
-}
 
 class Walk;
 
@@ -81,7 +70,7 @@ class Walker {
   // of the walk is left.
   void helpUntilDone();
 
-  WalkTotals totals() const { return totals_; }
+  ListingTotals totals() const { return totals_; }
 
  private:
   bool takeWorkFromOthers();
@@ -90,10 +79,10 @@ class Walker {
   void enterSubdirectory(Level& parent);
   bool openChecked(Level& parent, std::string_view name, Level& child);
   void listDirectory(Level& level);
-  void considerFile(const os::Directory& dir, std::string_view name,
-                    std::optional<os::EntryStat> facts);
-  void considerUnknown(const os::Directory& dir, std::string_view name);
-  void keepSubdirectory(const os::Directory& dir, std::string_view name);
+  void considerFile(const Level& level, std::string_view name,
+                    std::optional<os::EntryStat> stat);
+  void considerUnknown(const Level& level, std::string_view name);
+  void considerSubdirectory(const Level& level, std::string_view name);
   void commitSubdirectories(Level& level);
   void writeFiles();
   bool reopen(Level& level);
@@ -121,7 +110,7 @@ class Walker {
   std::vector<NameSpan> found_;
   std::vector<ListedFile> files_;
   os::Directory hops_[2];
-  WalkTotals totals_;
+  ListingTotals totals_;
 };
 
 // What the threads share: the root, the output, and the count of parts
@@ -131,7 +120,7 @@ class Walk {
   Walk(char drive, ListingOutput& out, const WalkShape& shape)
       : drive_(drive), out_(out), shape_(shape) {}
 
-  WalkTotals run(const std::string& hostRoot);
+  ListingTotals run(const std::string& hostRoot);
 
   char drive() const { return drive_; }
   ListingOutput& out() { return out_; }
@@ -183,9 +172,9 @@ class Walk {
   std::uint64_t offers_ = 0;
 };
 
-// The DOS attribute byte of an entry: the volume's own bits where it keeps
-// them (one question for the whole walk, as it stays on one volume), else
-// user.DOSATTRIB, of a directory through its own descriptor.
+// The DOS attribute byte of an entry: the file system's own bits where it
+// keeps them (one question for the whole walk, as it stays on one file
+// system), else user.DOSATTRIB, of a directory through its own descriptor.
 std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::string_view name,
                           bool isDirectory, const os::Directory* self) {
   HostEntryFacts facts;
@@ -248,9 +237,6 @@ void Walker::enterSubdirectory(Level& parent) {
     entering_.assign(nameAt(parent.nextName++));
     last = parent.nextName == parent.endName;
   }
-  // A directory whose DOS path would not fit a listing line is not entered.
-  if (kListingHeaderPrefix.size() + parent.pathLength + 1 + entering_.size() > kMaxLineLength)
-    return;
   makeRoom(2, &parent);  // the child, and a moment's descriptor while it is checked
   Level* child;
   {
@@ -277,22 +263,21 @@ void Walker::enterSubdirectory(Level& parent) {
   listDirectory(*child);
 }
 
-// Opens a subdirectory unless it is a link, lies on another file system or
-// is hidden (where the volume keeps the DOS bits, that was seen when its
-// parent was read).
+// Opens a subdirectory unless it is a link or lies on another file system,
+// and asks the listing's rule of it with its attributes, read through its
+// own descriptor (where the file system keeps the DOS bits, the rule had
+// them when its parent was read).
 bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
   if (!child.dir.openChild(parent.dir, name)) return false;
   auto device = child.dir.deviceId();
-  if (!device || *device != walk_.device()) {
-    child.dir.close();
-    return false;
+  bool entered = device && *device == walk_.device();
+  if (entered && !walk_.fileSystemKeepsDosBits()) {
+    entered = listingRole(name, true, parent.pathLength, [&] {
+                return attributesOf(walk_, parent.dir, name, true, &child.dir);
+              }) == ListingRole::entered;
   }
-  if (!walk_.fileSystemKeepsDosBits() &&
-      (attributesOf(walk_, parent.dir, name, true, &child.dir) & kAttrHidden)) {
-    child.dir.close();
-    return false;
-  }
-  return true;
+  if (!entered) child.dir.close();
+  return entered;
 }
 
 // Reads one directory: its X files go into the listing at once, its
@@ -303,17 +288,17 @@ void Walker::listDirectory(Level& level) {
   found_.clear();
   os::DirEntry entry;
   while (level.dir.readEntry(entry)) {
-    switch (entry.type) {
-      case os::EntryType::other:
+    switch (kindByType(entry.type)) {
+      case HostEntryKind::none:
         break;
-      case os::EntryType::regular:
-        if (isListableXFileName(entry.name)) considerFile(level.dir, entry.name, std::nullopt);
+      case HostEntryKind::file:
+        considerFile(level, entry.name, std::nullopt);
         break;
-      case os::EntryType::directory:
-        if (isEnterableDirectoryName(entry.name)) keepSubdirectory(level.dir, entry.name);
+      case HostEntryKind::directory:
+        considerSubdirectory(level, entry.name);
         break;
-      case os::EntryType::unknown:
-        considerUnknown(level.dir, entry.name);
+      case HostEntryKind::unknown:
+        considerUnknown(level, entry.name);
         break;
     }
   }
@@ -321,33 +306,44 @@ void Walker::listDirectory(Level& level) {
   writeFiles();
 }
 
-// A link, or an entry of a file system that does not tell types. Only an X
-// name is worth a stat; any other may be a directory, which opening it
-// without following links finds out.
-void Walker::considerUnknown(const os::Directory& dir, std::string_view name) {
-  if (!isListableXFileName(name)) {
-    if (isEnterableDirectoryName(name)) keepSubdirectory(dir, name);
+// A link, or an entry of a file system that does not tell types. Only a
+// name that the rule may list is worth a stat; any other may be a directory,
+// which opening it without following links finds out.
+void Walker::considerUnknown(const Level& level, std::string_view name) {
+  auto unknownAttributes = [] { return std::uint8_t(0); };
+  if (listingRole(name, false, level.pathLength, unknownAttributes) != ListingRole::listed) {
+    considerSubdirectory(level, name);
     return;
   }
-  auto facts = dir.statChild(name);
-  if (!facts) return;
-  if (facts->isRegular) considerFile(dir, name, facts);
-  else if (facts->isDirectory && isEnterableDirectoryName(name)) keepSubdirectory(dir, name);
+  auto stat = level.dir.statChild(name);
+  switch (kindByStat(stat)) {
+    case HostEntryKind::file: considerFile(level, name, stat); break;
+    case HostEntryKind::directory: considerSubdirectory(level, name); break;
+    default: break;
+  }
 }
 
-void Walker::considerFile(const os::Directory& dir, std::string_view name,
-                          std::optional<os::EntryStat> facts) {
-  if (!facts) facts = dir.statChild(name);
-  if (!facts || !facts->isRegular) return;
-  if (attributesOf(walk_, dir, name, false, nullptr) & (kAttrHidden | kAttrSystem)) return;
-  files_.push_back({std::string(name), facts->size, facts->modified});
+void Walker::considerFile(const Level& level, std::string_view name,
+                          std::optional<os::EntryStat> stat) {
+  const os::Directory& dir = level.dir;
+  auto role = listingRole(name, false, level.pathLength,
+                          [&] { return attributesOf(walk_, dir, name, false, nullptr); });
+  if (role != ListingRole::listed) return;
+  if (!stat) stat = dir.statChild(name);
+  if (kindByStat(stat) != HostEntryKind::file) return;
+  files_.push_back({std::string(name), stat->size, hostListingStamp(stat->modified)});
 }
 
-// Where the volume keeps the DOS bits, the search that gives the name tells
-// them too (Windows), so a hidden directory is left out at once.
-void Walker::keepSubdirectory(const os::Directory& dir, std::string_view name) {
-  if (walk_.fileSystemKeepsDosBits() && (attributesOf(walk_, dir, name, true, nullptr) & kAttrHidden))
-    return;
+// Where the file system keeps the DOS bits, the search that gives the name
+// tells them too (Windows), so the rule decides at once; elsewhere the name
+// and the length of the path decide now, and the attributes once the
+// directory is open (openChecked).
+void Walker::considerSubdirectory(const Level& level, std::string_view name) {
+  auto role = listingRole(name, true, level.pathLength, [&]() -> std::uint8_t {
+    if (!walk_.fileSystemKeepsDosBits()) return 0;
+    return attributesOf(walk_, level.dir, name, true, nullptr);
+  });
+  if (role != ListingRole::entered) return;
   found_.push_back({foundBytes_.size(), name.size()});
   foundBytes_.append(name);
 }
@@ -355,7 +351,7 @@ void Walker::keepSubdirectory(const os::Directory& dir, std::string_view name) {
 void Walker::commitSubdirectories(Level& level) {
   std::string_view bytes = foundBytes_;
   std::sort(found_.begin(), found_.end(), [bytes](const NameSpan& a, const NameSpan& b) {
-    return bytes.substr(a.offset, a.length) < bytes.substr(b.offset, b.length);
+    return comesFirstInSearch(bytes.substr(a.offset, a.length), bytes.substr(b.offset, b.length));
   });
   std::size_t due;
   {
@@ -374,16 +370,10 @@ void Walker::commitSubdirectories(Level& level) {
 }
 
 void Walker::writeFiles() {
-  if (files_.empty()) return;
-  std::sort(files_.begin(), files_.end(),
-            [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });
-  ListingOutput& out = walk_.out();
-  out.line(piece_, listingHeaderLine(dosPath_.size() == 2 ? dosPath_ + '\\' : dosPath_));
-  for (const ListedFile& file : files_) {
-    out.line(piece_, listingEntryLine(file.name, file.size, stampOf(file.modified)));
-    ++totals_.files;
-    totals_.bytes += file.size;
-  }
+  std::sort(files_.begin(), files_.end(), [](const ListedFile& a, const ListedFile& b) {
+    return comesFirstInSearch(a.name, b.name);
+  });
+  writeListedDirectory(walk_.out(), piece_, dosPath_, files_, totals_);
 }
 
 // Opens a level again whose descriptor the window took: name by name from
@@ -577,7 +567,7 @@ void Walk::waitForWork() {
   waiting_.fetch_sub(1, std::memory_order_relaxed);
 }
 
-WalkTotals Walk::run(const std::string& hostRoot) {
+ListingTotals Walk::run(const std::string& hostRoot) {
   if (!root_.open(hostRoot)) return {};
   auto device = root_.deviceId();
   if (!device) return {};
@@ -596,7 +586,7 @@ WalkTotals Walk::run(const std::string& hostRoot) {
   std::lock_guard<std::mutex> hold(helpersLock_);
   for (std::thread& thread : helpers_) thread.join();
 
-  WalkTotals totals;
+  ListingTotals totals;
   for (auto& walker : walkers_) {
     totals.files += walker->totals().files;
     totals.bytes += walker->totals().bytes;
@@ -616,7 +606,7 @@ WalkShape walkShapeForThisMachine(unsigned threads) {
   return shape;
 }
 
-WalkTotals walkTree(char drive, const std::string& hostRoot, ListingOutput& out,
+ListingTotals walkHostTree(char drive, const std::string& hostRoot, ListingOutput& out,
                     const WalkShape& shape) {
   Walk walk(drive, out, shape);
   return walk.run(hostRoot);
