@@ -88,9 +88,12 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
   std::string good = runChecker(tree).console;
   ASSERT_NE(good.find("(in C:\\FAR\\A0001.X)"), std::string::npos);
   int worked = 0, ended = 0;
-  for (unsigned long megabytes = 1; megabytes <= 48; ++megabytes) {
-    SCOPED_TRACE(megabytes);
-    CheckerRun run = runChecker(tree, {.addressSpaceLimit = megabytes << 20});
+  // Fine steps where a run begins to fit, as the band in which it starts
+  // but runs out is narrow; whole megabytes above.
+  for (unsigned long kilobytes = 1024; kilobytes <= 48 * 1024;
+       kilobytes += kilobytes < 8 * 1024 ? 128 : 1024) {
+    SCOPED_TRACE(kilobytes);
+    CheckerRun run = runChecker(tree, {.addressSpaceLimit = kilobytes << 10});
     EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
     if (run.exitCode == 127) continue;  // too little to start the program at all
     if (run.exitCode == 0) {

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #if defined(__linux__)
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #elif defined(__APPLE__)
@@ -19,6 +22,27 @@ int openPath(const char* path, int flags, mode_t mode) { return ::open(path, fla
 
 int openInDirectory(int directory, const char* path, int flags, mode_t mode) {
   return ::openat(directory, path, flags, mode);
+}
+
+int duplicateDescriptor(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+long fileSystemTypeOf(int fd) {
+#if defined(__linux__)
+  struct statfs fs;
+  return ::fstatfs(fd, &fs) == 0 ? long(fs.f_type) : -1;
+#else
+  (void)fd;
+  return -1;
+#endif
+}
+
+int fatAttributesOf(int fd, std::uint32_t* bits) {
+#if defined(__linux__)
+  return ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, bits);
+#else
+  (void)fd, (void)bits;
+  return -1;
+#endif
 }
 
 long readDirectoryRecords(int fd, char* buffer, std::size_t size) {
@@ -56,8 +80,11 @@ long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t 
 }
 
 constexpr SystemCalls kDefaults = {
-    openPath, openInDirectory, ::close, ::read, ::pread, ::write, ::writev, ::fstat, ::fstatat,
-    ::lstat, ::ftruncate, ::unlink, readDirectoryRecords, descriptorDosAttrib, pathDosAttrib,
+    openPath,          openInDirectory,  ::close,     ::read,         ::pread,
+    ::write,           ::writev,         ::fstat,     ::fstatat,      ::lstat,
+    ::ftruncate,       ::unlink,         duplicateDescriptor, readDirectoryRecords,
+    ::fdopendir,       ::readdir,        ::closedir,  fileSystemTypeOf, fatAttributesOf,
+    descriptorDosAttrib, pathDosAttrib,
 };
 
 SystemCalls current = kDefaults;
