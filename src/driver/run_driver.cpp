@@ -9,7 +9,9 @@
 #include "run/run.h"
 #include "hosts/host_search.h"
 #include "platform/drive_table_setup.h"
+#include "platform/os/directory_lock.h"
 #include "platform/os/process.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 
 namespace vorna {
@@ -58,6 +60,15 @@ void checkControlFilesPresent(Run& run) {
 // the terminal restored and a half-written listing removed.
 void endOutOfMemory() { os::endAtOnce("vornachk: out of memory", 2); }
 
+// One run at a time where the log and the listing are written: a second run
+// there would empty or delete the first one's files. It stops before it
+// touches the screen or either file.
+void holdTheRunsDirectory(const std::string& hostDirectory) {
+  if (os::lockDirectory(hostDirectory) != os::DirectoryLock::heldByAnother) return;
+  os::writeStandardError("vornachk: another check is running in this directory");
+  os::exitProcess(2);
+}
+
 }  // namespace
 
 void runChecks(Run& run, std::string_view commandTail) {
@@ -88,6 +99,7 @@ void runChecker(std::string_view commandTail) {
     os::writeStandardError(*drives.fault);
     os::exitProcess(2);
   }
+  holdTheRunsDirectory(drives.table.writeDirectory);
   for (const std::string& note : drives.notes) os::writeStandardError(note);
   os::installSignalHandlers();
 

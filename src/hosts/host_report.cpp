@@ -32,14 +32,21 @@ class HostNames {
 // What one X file contributes.
 enum class FirstLine { unreadable, empty, noHost, host };
 
+// The bytes of an X file that its first line can hold, and one more to
+// tell a longer line by: X files come from other machines, and the rest of a
+// line of any length is not read.
+constexpr std::size_t kFirstLineBytes = kMaxLineLength + 1;
+
 // Reads an X file's first line into `name`. A file that does not open (gone,
 // a directory, a path the listing made up) is unreadable; so is one whose
-// first line runs past the line limit before any LF, as its name would be cut.
+// read failed (told already), and one whose first line runs past the line
+// limit before any LF, as its name would be cut.
 FirstLine readFirstLine(const Disk& disk, TextFile& file, const std::string& path,
                         std::string& name) {
-  if (!file.open(disk, path)) return FirstLine::unreadable;
-  if (file.atEnd()) return FirstLine::empty;
+  if (!file.open(disk, path, kFirstLineBytes)) return FirstLine::unreadable;
+  if (file.atEnd()) return file.hostFailed() ? FirstLine::unreadable : FirstLine::empty;
   std::string_view line = file.readLine();
+  if (file.hostFailed()) return FirstLine::unreadable;
   if (file.lineTruncated() && line.find('\n') == std::string_view::npos)
     return FirstLine::unreadable;
   auto host = hostNameOfFirstLine(line);

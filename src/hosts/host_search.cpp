@@ -7,7 +7,6 @@
 #include "hosts/listing_line.h"
 #include "hosts/x_file_paths.h"
 #include "platform/command.h"
-#include "platform/os/process.h"
 #include "platform/text_file.h"
 
 namespace vorna {
@@ -27,21 +26,25 @@ void collectDirectly(Disk& disk, const std::string& searchDirectory, XFilePaths&
   }
 }
 
-// "dir \*.x /s" for the drive `searchDirectory` names, or the current one.
-std::string listingCommand(std::string_view searchDirectory) {
-  std::string command = "dir ";
-  if (searchDirectory.size() >= 2 && searchDirectory[1] == ':')
-    command.append(searchDirectory.substr(0, 2));
-  command += "\\*.x /s>";
-  command.append(kListingFile);
-  return command;
+// "dir \*.x /s" lists the drive that `searchDirectory` names, or the
+// current one.
+char listedDrive(std::string_view searchDirectory) {
+  return searchDirectory.size() >= 2 && searchDirectory[1] == ':' ? searchDirectory[0] : 0;
 }
 
 // Reads the listing to its end, or until the list is full. A listing that
-// cannot be opened or read reads as ended, so the scan ends with what it has.
-void scanListing(const Disk& disk, XFilePaths& xFilePaths) {
+// cannot be opened or read reads as ended, so the scan ends with what it has;
+// then the listing was not read back, and the run cannot end as a pass.
+void scanListing(Run& run, XFilePaths& xFilePaths) {
   TextFile listing;
-  listing.open(disk, kListingFile);
+  if (!listing.open(run.disk(), kListingFile)) {
+    // A host failure was told by the disk; any other is told here.
+    if (!listing.hostFailed())
+      run.tellPort("vornachk: cannot read back the drive listing " + std::string(kListingFile) +
+                   ": it cannot be opened");
+    run.markCheckNotMade();
+    return;
+  }
   std::string listingDirectory;
   while (!listing.atEnd() && !xFilePaths.full()) {
     if (auto path = scanListingLine(listingDirectory, listing.readLine()))
@@ -50,20 +53,23 @@ void scanListing(const Disk& disk, XFilePaths& xFilePaths) {
   listing.close();
 }
 
-// A listing that could not be written whole has been removed: the search
-// goes on as without one, and the run can no longer end as a pass.
+// A listing that could not be made is told of: the search goes on with what
+// is there (an older listing that could not be replaced is read as it
+// stands), and the run can no longer end as a pass.
 void collectFromDriveListing(Run& run, const std::string& searchDirectory,
                              XFilePaths& xFilePaths) {
   Disk& disk = run.disk();
-  ListingResult listing = runCommand(disk, listingCommand(searchDirectory));
-  if (listing.created && !listing.complete) {
-    run.tellPort("vornachk: cannot write the drive listing " + std::string(kListingFile) + ": " +
-                 os::errorText(listing.error));
+  ListingResult listing = listDriveInto(disk, listedDrive(searchDirectory), kListingFile);
+  for (const std::string& line : {listing.notMade, listing.hostFailure}) {
+    if (line.empty()) continue;
+    run.tellPort(line);
     run.markCheckNotMade();
   }
-  if (!disk.fileExists(kListingFile)) return;
-  scanListing(disk, xFilePaths);
-  deleteFile(disk, kListingFile);
+  // The listing made is deleted by its own host path, even when the probe
+  // that should find it failed.
+  bool found = disk.fileExists(kListingFile);
+  if (found) scanListing(run, xFilePaths);
+  if (found || listing.created) deleteListing(disk, listing, kListingFile);
 }
 
 }  // namespace

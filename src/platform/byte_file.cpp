@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/disk.h"
 
@@ -14,6 +15,8 @@ constexpr std::size_t kWindowSize = 65536;
 
 struct ByteFile::Source {
   std::unique_ptr<VolumeFile> file;
+  const Disk* disk = nullptr;
+  std::string dosPath;
 };
 
 ByteFile::ByteFile() : file_(std::make_unique<Source>()), window_(new char[kWindowSize]) {}
@@ -21,9 +24,12 @@ ByteFile::~ByteFile() = default;
 
 bool ByteFile::open(const Disk& disk, std::string_view dosPath) {
   close();
-  file_->file = disk.openFile(dosPath);
-  if (!file_->file) return false;
-  length_ = file_->file->size();
+  Source& s = *file_;
+  s.file = disk.openFile(dosPath);
+  if (!s.file) return false;
+  s.disk = &disk;
+  s.dosPath.assign(dosPath);
+  length_ = s.file->size();
   return true;
 }
 
@@ -37,8 +43,12 @@ void ByteFile::close() {
 bool ByteFile::loadWindow() {
   windowStart_ = position_;
   windowSize_ = 0;
-  if (!file_->file) return false;
-  long n = file_->file->readAt(position_, window_.get(), kWindowSize);
+  Source& s = *file_;
+  if (!s.file) return false;
+  long n = s.file->readAt(position_, window_.get(), kWindowSize);
+  if (n < 0) {
+    if (auto failure = s.file->takeFailure()) s.disk->portNotes().failed("read", s.dosPath, *failure);
+  }
   if (n <= 0) return false;
   windowSize_ = std::size_t(n);
   return true;

@@ -32,6 +32,8 @@ class ByteFile final : public ByteSource {
   ByteFile();
   ~ByteFile();
 
+  // An open or a read that fails for a reason DOS has no answer for is told
+  // through the disk; a read that failed gives the bytes obtained before it.
   bool open(const Disk& disk, std::string_view dosPath);
   void close();
   std::uint64_t length() const override { return length_; }

@@ -6,31 +6,13 @@
 #include "platform/disk.h"
 #include "platform/dos/dos_name.h"
 #include "platform/os/file.h"
+#include "platform/os/process.h"
+#include "platform/os/signals.h"
+#include "platform/volume/host/host_entry.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
 namespace {
-
-// "dir [D:]\*.x /s>FILE": the drive (0 for the current one) and the file.
-struct ListingCommand {
-  char drive = 0;
-  std::string_view file;
-};
-
-std::optional<ListingCommand> parseListingCommand(std::string_view line) {
-  constexpr std::string_view kVerb = "dir ";
-  constexpr std::string_view kPattern = "\\*.x /s>";
-  if (line.substr(0, kVerb.size()) != kVerb) return std::nullopt;
-  line.remove_prefix(kVerb.size());
-  ListingCommand command;
-  if (line.size() >= 2 && line[1] == ':') {
-    command.drive = line[0];
-    line.remove_prefix(2);
-  }
-  if (line.substr(0, kPattern.size()) != kPattern) return std::nullopt;
-  command.file = line.substr(kPattern.size());
-  return command;
-}
 
 // The file a redirection writes: an existing normal file of that name in any
 // letter case, else a new one with the name as written. A name that only a
@@ -45,24 +27,53 @@ std::optional<std::string> redirectionTarget(Disk& disk, std::string_view name) 
 
 }  // namespace
 
-ListingResult runCommand(Disk& disk, std::string_view commandLine) {
-  auto command = parseListingCommand(commandLine);
-  if (!command) return {};
-  char drive = command->drive ? asciiCapital(command->drive) : disk.drives().current.drive;
-  auto target = redirectionTarget(disk, command->file);
-  if (!target) return {};
+ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
+  drive = drive ? asciiCapital(drive) : disk.drives().current.drive;
+  auto target = redirectionTarget(disk, fileName);
+  if (!target) {
+    ListingResult result;
+    result.notMade = "vornachk: cannot create the drive listing " + std::string(fileName) +
+                     ": a hidden or system file has that name";
+    return result;
+  }
   if (drive < 'A' || drive > 'Z') {
     // An invalid drive: the redirection still leaves an empty file.
     os::OutputFile empty;
     ListingResult result;
     result.created = result.complete = createForWriting(empty, *target);
+    if (!result.created)
+      result.notMade = "vornachk: cannot create the drive listing " + std::string(fileName) +
+                       ": " + whyNotCreated(*target, 0);
     return result;
   }
   return listDrive(disk.drives().volume(drive), drive, *target);
 }
 
-void deleteFile(const Disk& disk, std::string_view dosName) {
-  if (auto hostPath = disk.hostPathOfFileInCurrentDirectory(dosName)) removeWritableFile(*hostPath);
+namespace {
+
+// A delete that fails for a reason DOS has no answer for is tried once more,
+// as the failure may pass, and told when it does not.
+void removeListingFile(const Disk& disk, const ListingResult& listing, std::string_view dosName) {
+  auto hostPath = listing.created ? std::optional<std::string>(listing.hostPath)
+                                  : disk.hostPathOfFileInCurrentDirectory(dosName);
+  if (!hostPath) return;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    os::clearSystemError();
+    if (removeWritableFile(*hostPath)) return;
+    int error = os::lastSystemError();
+    if (os::answersDosQuestion(error)) return;
+    if (attempt == 1) {
+      if (auto failure = hostFailure(*hostPath, error))
+        disk.portNotes().failed("delete", dosName, *failure);
+    }
+  }
+}
+
+}  // namespace
+
+void deleteListing(const Disk& disk, const ListingResult& listing, std::string_view dosName) {
+  removeListingFile(disk, listing, dosName);
+  os::setRemoveOnSignal("");
 }
 
 }  // namespace vorna

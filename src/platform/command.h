@@ -9,12 +9,17 @@ namespace vorna {
 
 class Disk;
 
-// Runs one command line. The only command known is the drive listing
-// "dir [D:]\*.x /s>FILE", which the program's own lister carries out;
-// anything else does nothing, as a missing interpreter would.
-ListingResult runCommand(Disk& disk, std::string_view commandLine);
+// What "dir D:\*.x /s>FILE" does, by the program's own lister: lists drive
+// `drive` (a letter in either case; 0 for the current drive) into FILE in the
+// current directory. FILE is an existing normal file of that name in any
+// letter case, else a new one with the name as written; a name that only a
+// hidden or system file holds gives no listing.
+ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName);
 
-// Deletes a file in the current directory; a failure is silent.
-void deleteFile(const Disk& disk, std::string_view dosName);
+// Deletes the listing: the file that `listing` created, by its own host
+// path, or else the one that `dosName` names in the current directory. A
+// failure is silent unless the host failed under it. From here on no signal
+// removes the listing, whether it was deleted or not.
+void deleteListing(const Disk& disk, const ListingResult& listing, std::string_view dosName);
 
 }  // namespace vorna

@@ -22,30 +22,42 @@ std::string_view upToNul(std::string_view text, std::size_t limit) {
   return text.substr(0, text.find('\0'));
 }
 
-std::optional<std::string> firstName(EntrySearch& search) {
-  auto hit = search.next();
-  if (!hit) return std::nullopt;
-  return std::move(hit->name);
+constexpr std::string_view kSearchFor = "search for";
+
+}  // namespace
+
+Disk::Disk(DriveTable table, PortNotes& notes) : table_(std::move(table)), notes_(notes) {}
+
+bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath) const {
+  if (!failure) return false;
+  notes_.failed(kSearchFor, dosPath, *failure);
+  return true;
 }
 
 // The directory that the component `name` names inside `parent`: the exact
 // name when that is a directory, else the first directory in search order
 // whose name matches it by DOS's fields (letter case aside, a trailing "."
 // an empty extension), hidden and system ones included. A directory that
-// may be entered but not read answers for the exact name alone.
-std::optional<std::string> findDirectory(const Volume& volume, VolumePath parent,
-                                         const std::string& name) {
-  auto exact = volume.lookUp(parent, name);
+// may be entered but not read answers for the exact name alone. A directory
+// that cannot be read for a reason DOS has no answer for is told of, and
+// answers as not found.
+std::optional<std::string> Disk::findDirectory(const Volume& volume, VolumePath parent,
+                                               const std::string& name,
+                                               std::string_view dosPath) const {
+  std::optional<VolumeFailure> failure;
+  auto exact = volume.lookUp(parent, name, failure);
+  if (tellFailure(std::move(failure), dosPath)) return std::nullopt;
   if (exact && isDirectoryAttribute(exact->attributes)) return name;
   auto search = volume.search(parent, name, kEveryEntry);
-  while (auto hit = search->next())
-    if (isDirectoryAttribute(hit->attributes)) return std::move(hit->name);
-  return std::nullopt;
+  std::optional<std::string> found;
+  while (auto hit = search->next()) {
+    if (!isDirectoryAttribute(hit->attributes)) continue;
+    found = std::move(hit->name);
+    break;
+  }
+  if (tellFailure(search->takeFailure(), dosPath)) return std::nullopt;
+  return found;
 }
-
-}  // namespace
-
-Disk::Disk(DriveTable table, PortNotes& notes) : table_(std::move(table)), notes_(notes) {}
 
 void Disk::noteUnmappedDrive(char drive) const {
   std::size_t index = std::size_t(drive - 'A');
@@ -81,7 +93,7 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
   }
   for (; component != resolved->directories.end(); ++component) {
     if (hasWildcards(*component)) return std::nullopt;  // DOS takes them in the last name only
-    auto next = findDirectory(*where.volume, where.directory, *component);
+    auto next = findDirectory(*where.volume, where.directory, *component, dosPath);
     if (!next) return std::nullopt;
     where.directory.push_back(std::move(*next));
   }
@@ -94,23 +106,36 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
 // written when that is a normal file (a name a search just gave, say), else
 // the first normal file in search order. Opening does not care for hidden or
 // system bits, so such a file is taken when no normal one matches.
-std::optional<std::string> Disk::chosenFile(const DiskLocation& where) const {
+std::optional<std::string> Disk::chosenFile(const DiskLocation& where,
+                                            std::string_view dosPath) const {
   if (where.last.empty() || hasWildcards(where.last)) return std::nullopt;
   const Volume& volume = *where.volume;
-  auto exact = volume.lookUp(where.directory, where.last);
+  std::optional<VolumeFailure> failure;
+  auto exact = volume.lookUp(where.directory, where.last, failure);
+  if (tellFailure(std::move(failure), dosPath)) return std::nullopt;
   bool exactIsFile = exact && !isDirectoryAttribute(exact->attributes);
   if (exactIsFile && searchMaskAdmits(0, exact->attributes)) return where.last;
-  if (auto name = firstName(*volume.search(where.directory, where.last, 0))) return name;
+  auto firstName = [&](std::uint8_t mask) -> std::optional<std::string> {
+    auto search = volume.search(where.directory, where.last, mask);
+    auto hit = search->next();
+    tellFailure(search->takeFailure(), dosPath);
+    if (!hit) return std::nullopt;
+    return std::move(hit->name);
+  };
+  if (auto name = firstName(0)) return name;
   if (exactIsFile) return where.last;
-  return firstName(*volume.search(where.directory, where.last, kAttrHidden | kAttrSystem));
+  return firstName(kAttrHidden | kAttrSystem);
 }
 
 std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath) const {
   auto where = locate(dosPath);
   if (!where) return nullptr;
-  auto name = chosenFile(*where);
+  auto name = chosenFile(*where, dosPath);
   if (!name) return nullptr;
-  return where->volume->open(where->directory, *name);
+  std::optional<VolumeFailure> failure;
+  auto file = where->volume->open(where->directory, *name, failure);
+  if (failure) notes_.failed("open", dosPath, *failure);
+  return file;
 }
 
 std::string Disk::hostPathInCurrentDirectory(std::string_view name) const {
@@ -122,7 +147,7 @@ std::optional<std::string> Disk::hostPathOfFileInCurrentDirectory(std::string_vi
   where.volume = &table_.volume(table_.current.drive);
   where.directory = table_.current.components;
   where.last = std::string(name);
-  auto stored = chosenFile(where);
+  auto stored = chosenFile(where, name);
   if (!stored) return std::nullopt;
   return hostPathInCurrentDirectory(*stored);
 }
@@ -131,6 +156,7 @@ std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {
   std::string text(upToNul(pattern, kSearchPatternLimit));
   if (endsInDirectoryMark(text)) text += "*.*";
   currentSearch_.reset();
+  currentPattern_ = text;
   auto where = locate(text);
   if (!where) return {};
   currentSearch_ = where->volume->search(where->directory, where->last, mask);
@@ -140,6 +166,7 @@ std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {
 std::string Disk::findNext() {
   if (!currentSearch_) return {};
   auto hit = currentSearch_->next();
+  tellFailure(currentSearch_->takeFailure(), currentPattern_);
   return hit ? std::move(hit->name) : std::string();
 }
 
@@ -149,7 +176,9 @@ std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
   auto where = locate(text);
   if (!where) return std::nullopt;
   // A search of its own leaves the current one alone.
-  auto hit = where->volume->search(where->directory, where->last, 0x37)->next();
+  auto own = where->volume->search(where->directory, where->last, 0x37);
+  auto hit = own->next();
+  tellFailure(own->takeFailure(), text);
   if (!hit) return std::nullopt;
   return hit->attributes;
 }

@@ -28,16 +28,18 @@ struct DiskLocation {
 class Disk {
  public:
   // `notes` hears about the port's own set-up, such as the first use of a
-  // drive that has no mapping.
+  // drive that has no mapping, and every operation on the disk tells there
+  // of a volume failing under it.
   Disk(DriveTable table, PortNotes& notes);
 
   const DriveTable& drives() const { return table_; }
-  PortNotes& portNotes() { return notes_; }
+  PortNotes& portNotes() const { return notes_; }
 
   // Nothing when the drive letter is no letter or a directory on the way is
   // missing.
   std::optional<DiskLocation> locate(std::string_view dosPath) const;
-  // The first regular file that a DOS path names, opened for reading.
+  // The first regular file that a DOS path names, opened for reading. A
+  // search or an open that failed for a reason DOS has no answer for is told.
   std::unique_ptr<VolumeFile> openFile(std::string_view dosPath) const;
   // The host path a name in the current directory has, whether or not it
   // exists: where the run writes its own files.
@@ -62,7 +64,11 @@ class Disk {
 
  private:
   // The file of `where` that a run opens, by its stored name.
-  std::optional<std::string> chosenFile(const DiskLocation& where) const;
+  std::optional<std::string> chosenFile(const DiskLocation& where, std::string_view dosPath) const;
+  std::optional<std::string> findDirectory(const Volume& volume, VolumePath parent,
+                                           const std::string& name, std::string_view dosPath) const;
+  // Tells a failure that a search or a look-up met, as the search for `dosPath`.
+  bool tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath) const;
   void noteUnmappedDrive(char drive) const;
   // The path leads through the current directory, which the volume reaches
   // without a walk down from the drive's root.
@@ -72,6 +78,7 @@ class Disk {
   PortNotes& notes_;
   mutable std::uint32_t notedDrives_ = 0;  // one bit per letter
   std::unique_ptr<EntrySearch> currentSearch_;
+  std::string currentPattern_;  // the DOS pattern of the current search
 };
 
 bool isDirectoryAttribute(std::uint8_t attributes);

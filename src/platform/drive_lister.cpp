@@ -2,33 +2,85 @@
 
 #include "platform/dos/listing_format.h"
 #include "platform/os/file.h"
+#include "platform/os/process.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal.h"
+#include "platform/volume/host/host_attributes.h"
+#include "platform/volume/host/host_volume.h"
 #include "platform/volume/listing_output.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
+namespace {
+
+std::string baseName(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of("/\\");
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+std::string listingLine(std::string_view what, const std::string& listingPath,
+                        std::string_view why) {
+  std::string line = "vornachk: cannot ";
+  line.append(what).append(" the drive listing ").append(baseName(listingPath));
+  line.append(": ").append(why);
+  return line;
+}
+
+}  // namespace
+
+std::string whyNotCreated(const std::string& hostPath, int error) {
+  auto facts = os::linkStat(hostPath);
+  if (!facts) return error != 0 ? os::errorText(error) : "the name cannot be created";
+  if (facts->isDirectory) return "a directory has that name";
+  if (!facts->isRegular) return "a link, a FIFO or a device has that name";
+  if (isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath)))
+    return "a read-only file has that name";
+  return error != 0 ? os::errorText(error) : "the file cannot be emptied";
+}
 
 ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
                         unsigned threads) {
   ListingResult result;
   os::OutputFile file;
   // A file that cannot be made fit for writing stays as it is: no listing.
-  if (!createForWriting(file, listingPath)) return result;
+  os::clearSystemError();
+  if (!createForWriting(file, listingPath)) {
+    int error = os::lastSystemError();
+    result.notMade = listingLine("create", listingPath, whyNotCreated(listingPath, error));
+    return result;
+  }
   // The listing is a temporary file: where the system can, it goes with the
   // process even when the process is killed before the file is read back.
   file.removeAtProcessEnd();
   result.created = true;
+  result.hostPath = listingPath;
   os::setRemoveOnSignal(listingPath);
   ListingOutput out(file);
   ListingTotals totals = volume.writeListing(drive, out, threads);
   out.lastLine(listingSummaryLine(totals.files, totals.bytes));
   file.close();
-  result.error = out.failed() ? out.error() : file.lastError();
-  result.complete = result.error == 0;
+  int error = out.failed() ? out.error() : file.lastError();
+  if (!totals.rootFailure.empty()) {
+    result.notMade = listingLine("make", listingPath, totals.rootFailure);
+  } else if (error != 0) {
+    result.notMade = listingLine("write", listingPath, os::errorText(error));
+  } else if (!totals.failure.empty()) {
+    result.hostFailure = "vornachk: " + totals.failure;
+  }
+  result.complete = result.notMade.empty();
   // Half a listing would tell the listing scan of fewer X files than there are.
-  if (!result.complete) removeWritableFile(listingPath);
-  os::setRemoveOnSignal("");
+  if (!result.complete) {
+    removeWritableFile(listingPath);
+    os::setRemoveOnSignal("");
+  }
+  // A whole one stays a file to remove on every way out until the search
+  // that reads it deletes it.
   return result;
+}
+
+ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
+                       unsigned threads) {
+  return listDrive(HostVolume(hostRoot), drive, listingPath, threads);
 }
 
 }  // namespace vorna

@@ -11,23 +11,43 @@ namespace vorna {
 // What became of the listing file.
 struct ListingResult {
   // The file could be created or emptied; when not, it is left as it was and
-  // there is no listing.
+  // there is no new listing.
   bool created = false;
-  // Every line was written; when a write failed (a full disk, an I/O error)
-  // the partial file is removed and `error` is that write's errno.
+  // The host path of the file written.
+  std::string hostPath;
+  // Every line was written; when not (a full disk, an I/O error, a root
+  // that could not be opened) the partial file is removed.
   bool complete = false;
-  int error = 0;
+  // The line for standard error when the listing was not made (not created
+  // or not complete), saying why; empty when it was.
+  std::string notMade;
+  // The line for standard error when the host failed under a directory that
+  // the walk then passed over (the first such directory); the listing is
+  // complete without it. Empty when none.
+  std::string hostFailure;
 };
 
 // Lists `volume`, the root of drive `drive` (A..Z), into the host file
-// `listingPath`, created or emptied first; nothing is written through a link
-// or into a read-only file. Depth first, each directory's names in the
-// volume's search order, a directory's X files before its subdirectories;
-// hidden and system files are left out, hidden directories are not entered,
+// `listingPath`, created or emptied first (nothing is written through a link
+// or into a read-only file): depth first, each directory's names in the
+// volume's search order, a directory's X files before its subdirectories.
+// Hidden and system files are left out, hidden directories are not entered,
 // unreadable directories are passed over. Ctrl-Break stops the walk, and
 // what was listed until then stays a complete listing. `threads` other than
 // 0 bounds the threads of the walk (the output is the same).
+// From its creation the listing is removed when a signal or a failed
+// allocation ends the process, and a complete one stays so after the
+// return, until deleteListing (platform/command.h) deletes it.
 ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
                         unsigned threads = 0);
+
+// The same for a drive whose root is the host folder `hostRoot` (links to
+// directories and other file systems are not entered).
+ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
+                       unsigned threads = 0);
+
+// Why the name `hostPath` could not be created as a file to write, as a
+// listing line tells it: what has that name, or `error` (the system's).
+std::string whyNotCreated(const std::string& hostPath, int error);
 
 }  // namespace vorna

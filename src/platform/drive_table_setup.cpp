@@ -49,8 +49,16 @@ DriveSetup driveSetupFromEnvironment() {
     }
     mapped[i] = os::canonicalPath(*value);
   }
+  // Without the current directory no DOS path can be told apart from
+  // another: the run stops before anything.
+  int error = 0;
+  auto workingDirectory = os::workingDirectory(error);
+  if (!workingDirectory) {
+    setup.fault = "vornachk: cannot read the current directory: " + os::errorText(error);
+    return setup;
+  }
   // The current directory is reached as ".", however deep it lies.
-  setup.table = hostDriveTable(mapped, os::workingDirectory(), std::string(1, '.'));
+  setup.table = hostDriveTable(mapped, *workingDirectory, std::string(1, '.'));
   return setup;
 }
 

@@ -1,17 +1,32 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/disk.h"
 
 namespace vorna {
 
 struct TextFile::Source final : ChunkSource {
   std::unique_ptr<VolumeFile> file;
+  const Disk* disk = nullptr;
+  std::string dosPath;
   std::uint64_t offset = 0;
+  std::size_t left = 0;  // bytes that may still be read
+  bool failed = false;
 
   long read(char* buffer, std::size_t size) override {
-    if (!file) return -1;
-    long n = file->readAt(offset, buffer, size);
-    if (n > 0) offset += std::uint64_t(n);
+    if (!file || left == 0) return 0;
+    long n = file->readAt(offset, buffer, std::min(size, left));
+    if (n < 0) {
+      if (auto failure = file->takeFailure()) {
+        disk->portNotes().failed("read", dosPath, *failure);
+        failed = true;
+      }
+      return n;
+    }
+    offset += std::uint64_t(n);
+    left -= std::size_t(n);
     return n;
   }
 };
@@ -19,10 +34,19 @@ struct TextFile::Source final : ChunkSource {
 TextFile::TextFile() : source_(std::make_unique<Source>()) {}
 TextFile::~TextFile() = default;
 
-bool TextFile::open(const Disk& disk, std::string_view dosPath) {
+bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t readLimit) {
   close();
-  source_->file = disk.openFile(dosPath);
-  if (!source_->file) return false;
+  Source& s = *source_;
+  s.failed = false;
+  std::size_t toldBefore = disk.portNotes().failuresTold();
+  s.file = disk.openFile(dosPath);
+  if (!s.file) {
+    s.failed = disk.portNotes().failuresTold() != toldBefore;  // a search or an open that failed
+    return false;
+  }
+  s.disk = &disk;
+  s.dosPath.assign(dosPath);
+  s.left = readLimit;
   reader_.reset(source_.get());
   return true;
 }
@@ -32,5 +56,7 @@ void TextFile::close() {
   source_->offset = 0;
   reader_.reset(nullptr);
 }
+
+bool TextFile::hostFailed() const { return source_->failed; }
 
 }  // namespace vorna

@@ -1,6 +1,8 @@
 // A text file read line by line through a buffer.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -16,16 +18,22 @@ class TextFile {
   ~TextFile();
 
   // Opens a DOS path; false when it names no readable regular file. A file
-  // that is not open reads as one that has ended.
-  bool open(const Disk& disk, std::string_view dosPath);
+  // that is not open reads as one that has ended. No more than `readLimit`
+  // bytes of the file are read: the rest reads as not there. An open or a
+  // read that fails for a reason DOS has no answer for is told through the
+  // disk, and the file then reads as ended.
+  bool open(const Disk& disk, std::string_view dosPath,
+            std::size_t readLimit = std::numeric_limits<std::size_t>::max());
   void close();
+  // The host failed under an open or a read of this file (told already).
+  bool hostFailed() const;
 
   bool atEnd() { return reader_.atEnd(); }
   std::string_view readLine() { return reader_.readLine(); }
   bool lineTruncated() const { return reader_.lineTruncated(); }
 
  private:
-  struct Source;  // the open file and how far it has been read
+  struct Source;  // the open file
   std::unique_ptr<Source> source_;
   LineReader reader_;
 };

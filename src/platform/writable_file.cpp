@@ -1,27 +1,54 @@
 #include "platform/writable_file.h"
 
+#include <optional>
+
+#include "platform/os/process.h"
 #include "platform/volume/host/host_attributes.h"
 
 namespace vorna {
+namespace {
 
-bool createForWriting(os::OutputFile& file, const std::string& hostPath) {
-  if (!file.open(hostPath)) return false;
+// A regular file without the read-only bit, as its name shows it.
+bool mayBeWritten(const std::optional<os::EntryStat>& facts, const std::string& hostPath) {
+  return facts && facts->isRegular &&
+         !isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath));
+}
+
+// No name can come or go in the directory, so the file opened is the one
+// the name held when it was looked at, and its link count cannot change
+// behind the run's back.
+bool emptyTheOnlyName(os::OutputFile& file, const std::string& hostPath) {
+  if (!file.openExisting(hostPath)) return false;
   auto facts = file.stat();
-  bool fit = facts && facts->isRegular &&
-             !isReadOnlyForDos(facts->ownerMayWrite, file.dosAttrib());
-  // The link count is the open file's own, so no other name can slip in
-  // between the look and the write.
-  if (fit && facts->linkCount > 1) fit = file.replaceWithNewFile();
-  if (fit) fit = file.empty();
+  bool fit = facts && facts->isRegular && facts->linkCount == 1 &&
+             !isReadOnlyForDos(facts->ownerMayWrite, file.dosAttrib()) && file.empty();
   if (!fit) file.close();
   return fit;
 }
 
-bool removeWritableFile(const std::string& hostPath) {
+}  // namespace
+
+bool createForWriting(os::OutputFile& file, const std::string& hostPath) {
+  os::clearSystemError();
   auto facts = os::linkStat(hostPath);
-  if (!facts || !facts->isRegular) return false;
-  if (isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath))) return false;
-  return os::unlinkFile(hostPath);
+  // Only a name that is not there is created; when the host fails to tell,
+  // the name stays as it is.
+  if (!facts) return os::answersDosQuestion(os::lastSystemError()) && file.create(hostPath);
+  if (!mayBeWritten(facts, hostPath)) return false;
+  switch (os::removeFileName(hostPath)) {
+    case os::NameRemoval::removed:
+    case os::NameRemoval::absent:
+      return file.create(hostPath);  // a name taken meanwhile is not had
+    case os::NameRemoval::namesFixed:
+      return emptyTheOnlyName(file, hostPath);
+    case os::NameRemoval::failed:
+      break;
+  }
+  return false;
+}
+
+bool removeWritableFile(const std::string& hostPath) {
+  return mayBeWritten(os::linkStat(hostPath), hostPath) && os::unlinkFile(hostPath);
 }
 
 }  // namespace vorna

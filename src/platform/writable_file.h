@@ -9,10 +9,13 @@
 
 namespace vorna {
 
-// Creates the file, or empties the one there; false when the name cannot be
-// had, and the file, link or target is then left as it was. A file with more
-// than one hard link is unlinked and created anew, so that its other names
-// (a control file, a backup made with "cp -al") keep their bytes.
+// Creates the file anew: an existing one that DOS may write is removed and
+// the name created again, exclusively, so that no other file's bytes are
+// ever written, not even when the name is, or becomes while the run starts,
+// another file's hard link (a control file, a backup made with "cp -al").
+// Only where the directory lets nobody change its names is the existing
+// file emptied in place, and only when it has no other name. False when the
+// name cannot be had; the file, link or target is then left as it was.
 bool createForWriting(os::OutputFile& file, const std::string& hostPath);
 
 // Deletes a regular file whose read-only bit is clear; false otherwise.

@@ -35,8 +35,9 @@ class Run {
   // One line on standard error about the port itself, never in the report.
   void tellPort(std::string_view line) { disk_.portNotes().tell(line); }
 
-  // A check that could not be made (a drive listing not written whole): the
-  // run can then no longer end as a pass.
+  // A check that could not be made (a drive listing not made or not read
+  // back): the run can then no longer end as a pass, as when the host fails
+  // under any operation of the disk.
   void markCheckNotMade() { disk_.portNotes().checkNotMade(); }
 
   // Closes every open file, restores the console and ends the process.

@@ -1,7 +1,7 @@
 #include "run/run.h"
 
 #include "platform/os/process.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 
 namespace vorna {
 
@@ -15,7 +15,8 @@ void Run::finish(int exitCode) {
 }
 
 void Run::endRun(int exitCode) {
-  // A run that could not make one of its checks never ends as a pass.
+  // A run that could not make one of its checks, or under which the host
+  // failed, never ends as a pass.
   if (exitCode == 0 && disk_.portNotes().anyCheckNotMade()) exitCode = 2;
   finish(exitCode);
 }

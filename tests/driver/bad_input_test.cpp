@@ -307,7 +307,7 @@ TEST(BadInput, ListingOfTenThousandEntriesWithoutHeaders) {
              "Searching for *.X files...", "The following hosts were found:",
              "    gate  (in F00001.X)", "    relay  (in F00500.X)", "",
              "Your host name \"gate\" was found.", "Done"},
-            0);
+            2);
 }
 
 // What stands in place of the listing file (a hidden file included, which
@@ -331,13 +331,13 @@ TEST(BadInput, ListingFileThatIsNoPlainFile) {
     } else {
       putInPlace(tree, "DAXL/vornachk.$$$", stand);
     }
-    expectRun(tree, lines, 0);
+    expectRun(tree, lines, 2);
   }
   TempTree tree;
   writeGoodSetup(tree);
   fs::remove(tree.path("UUCP/SPOOL/X0001.X"));
   tree.symlink("../VORNA/README.TXT", "DAXL/vornachk.$$$");
-  expectRun(tree, lines, 0);
+  expectRun(tree, lines, 2);
 }
 
 // X "files" that are directories, or links to directories, are no X files:
@@ -378,7 +378,7 @@ TEST(BadInput, XFilesThatAreDirectories) {
     expectRun(tree,
               joined(searchStart,
                      {"Searching for *.X files...", "The following hosts were found:", "None.", "Done"}),
-              0);
+              2);
   }
 }
 

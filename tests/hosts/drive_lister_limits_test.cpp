@@ -22,7 +22,7 @@
 
 #include "host_setup.h"
 #include "platform/drive_lister.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/os/process.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
 
@@ -115,7 +115,7 @@ class DriveListerLimits : public ::testing::Test {
   }
 
   ListingResult list(unsigned threads = 0) {
-    return listDrive(HostVolume(tree.path("drive")), 'C', tree.path("out/vornachk.$$$"), threads);
+    return listTree('C', tree.path("drive"), tree.path("out/vornachk.$$$"), threads);
   }
   std::string listing() const { return tree.readFile("out/vornachk.$$$"); }
 
@@ -259,7 +259,9 @@ TEST_F(DriveListerLimits, AListingThatCannotBeWrittenWholeIsRemoved) {
     ListingResult result = list();
     bool removed = !tree.exists("out/vornachk.$$$");
     ::umount(tree.path("out").c_str());
-    ::_exit(result.created && !result.complete && result.error == ENOSPC && removed ? 0 : 1);
+    bool told = result.notMade ==
+                "vornachk: cannot write the drive listing vornachk.$$$: " + os::errorText(ENOSPC);
+    ::_exit(result.created && !result.complete && told && removed ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

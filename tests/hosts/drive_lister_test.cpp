@@ -8,15 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/command.h"
+#include "platform/disk.h"
 #include "platform/drive_lister.h"
-#include "platform/volume/host/host_volume.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
 
@@ -42,7 +44,7 @@ class DriveLister : public ::testing::Test {
 
   std::string list() {
     tree.makeDir("out");
-    listDrive(HostVolume(tree.path("drive")), 'C', tree.path("out/vornachk.$$$"));
+    listTree('C', tree.path("drive"), tree.path("out/vornachk.$$$"));
     return tree.readFile("out/vornachk.$$$");
   }
 
@@ -203,6 +205,63 @@ TEST_F(DriveLister, CtrlBreakStopsTheWalk) {
         std::_Exit(rootOnly ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The search's part, run in C:\out with the drive listed: the listing made,
+// read and deleted, another file made under its name, then SIGTERM.
+[[noreturn]] void listDeleteAndEndBySignal(const TempTree& tree) {
+  os::installSignalHandlers();
+  std::array<std::string, 26> roots;
+  roots['C' - 'A'] = tree.path("drive");
+  PortNotes notes;
+  Disk disk(hostDriveTable(roots, tree.path("out")), notes);
+  ListingResult listing = listDriveInto(disk, 0, "vornachk.$$$");
+  if (!listing.complete) std::_Exit(1);
+  deleteListing(disk, listing, "vornachk.$$$");
+  tree.writeFile("out/vornachk.$$$", "another program's file");
+  std::raise(SIGTERM);
+  std::_Exit(1);
+}
+
+// A whole listing is removed however the process ends, from its creation
+// until the search deletes it: a signal or a failed allocation right after
+// the lister returns leaves no listing behind. Once deleted, the name is no
+// longer the run's, and a file made under it afterwards stays.
+TEST_F(DriveLister, ACompleteListingIsRemovedOnEveryWayOutUntilItIsDeleted) {
+  xFile("IN.X");
+  tree.makeDir("out");
+  const std::string listing = tree.path("out/vornachk.$$$");
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(
+        {
+          os::installSignalHandlers();
+          if (!listTree('C', tree.path("drive"), listing).complete) std::_Exit(1);
+          std::raise(signal);
+          std::_Exit(1);
+        },
+        ::testing::KilledBySignal(signal), "");
+    EXPECT_FALSE(tree.exists("out/vornachk.$$$"));
+  }
+  EXPECT_EXIT(
+      {
+        os::installSignalHandlers();
+        if (!listTree('C', tree.path("drive"), listing).complete) std::_Exit(1);
+        os::endAtOnce("vornachk: out of memory", 2);
+      },
+      ::testing::ExitedWithCode(2), "out of memory");
+  EXPECT_FALSE(tree.exists("out/vornachk.$$$"));
+  EXPECT_EXIT(
+      {
+        os::installSignalHandlers();
+        if (!listTree('C', tree.path("drive"), listing).complete) std::_Exit(1);
+        std::raise(SIGINT);  // Ctrl-C: the run ends at its next line
+        os::endByBreak();
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_FALSE(tree.exists("out/vornachk.$$$"));
+  EXPECT_EXIT(listDeleteAndEndBySignal(tree), ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(tree.readFile("out/vornachk.$$$"), "another program's file");
 }
 
 // Another file system mounted inside the drive is not entered, as a DOS

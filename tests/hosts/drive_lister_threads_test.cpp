@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/drive_lister.h"
-#include "platform/volume/host/host_volume.h"
 #include "support/tree.h"
 
 namespace vorna::test {
@@ -96,7 +95,7 @@ TEST(DriveListerThreads, ManyThreadsWriteWhatOneThreadWrites) {
   GeneratedTree(tree).make("drive", 0);
   tree.makeDir("out");
   auto list = [&](unsigned threads) {
-    EXPECT_TRUE(listDrive(HostVolume(tree.path("drive")), 'C', tree.path("out/vornachk.$$$"), threads).complete);
+    EXPECT_TRUE(listTree('C', tree.path("drive"), tree.path("out/vornachk.$$$"), threads).complete);
     return tree.readFile("out/vornachk.$$$");
   };
   const std::string oneThread = list(1);

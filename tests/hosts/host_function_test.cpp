@@ -8,6 +8,8 @@
 #include "hosts/host_search.h"
 #include "support/memory_run.h"
 #ifndef _WIN32
+#include <unistd.h>
+
 #include "platform/os/posix/system_calls.h"
 #endif
 
@@ -105,6 +107,77 @@ TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
   EXPECT_EQ(memory.portNotes(),
             (Lines{"vornachk: cannot write the drive listing vornachk.$$$: No space left on device"}));
   EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
+// The descriptor of the X file that the tests below watch, the bytes read
+// through it, and whether its first read fails.
+struct WatchedXFile {
+  std::string path;
+  int fd = -1;
+  std::size_t bytesRead = 0;
+  bool failFirstRead = false;
+};
+WatchedXFile watched;
+os::SystemCalls realCalls;
+
+void watchXFile(const std::string& path, bool failFirstRead) {
+  os::restoreSystemCalls();
+  realCalls = os::systemCalls();
+  watched = WatchedXFile{path, -1, 0, failFirstRead};
+  os::systemCalls().open = [](const char* name, int flags, mode_t mode) {
+    int fd = realCalls.open(name, flags, mode);
+    if (fd >= 0 && name == watched.path) watched.fd = fd;
+    return fd;
+  };
+  os::systemCalls().read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+    if (fd != watched.fd) return realCalls.read(fd, buffer, size);
+    if (watched.failFirstRead) {
+      watched.failFirstRead = false;
+      errno = EIO;
+      return -1;
+    }
+    ssize_t n = realCalls.read(fd, buffer, size);
+    if (n > 0) watched.bytesRead += std::size_t(n);
+    return n;
+  };
+}
+
+// An X file whose first read fails is not an empty file: it is passed over,
+// the port says what failed, and the run can no longer end as a pass.
+TEST(HostFunctions, AnXFileWhoseFirstReadFailsIsNoEmptyFile) {
+  TempTree tree;
+  tree.writeFile("S/A.X", "U news gate\n");
+  tree.writeFile("S/B.X", "U news other\n");
+  MemoryRun memory(tree);
+  watchXFile(tree.path("S/B.X"), true);
+  XFilePaths paths = pathsOf({"C:\\S\\A.X", "C:\\S\\B.X"});
+  std::optional<int> exitCode = memory.endCode([&](vorna::Run& run) {
+    reportHosts(run, paths, "gate");
+    run.endRun(0);
+  });
+  os::restoreSystemCalls();
+  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(memory.lines(), (Lines{"The following hosts were found:", "    gate  (in C:\\S\\A.X)",
+                                   "", "Your host name \"gate\" was found."}));
+  EXPECT_EQ(memory.portNotes(), (Lines{"vornachk: cannot read C:\\S\\B.X (host path " +
+                                       tree.path("S/B.X") + "): Input/output error"}));
+}
+
+// X files come from other machines: of one whose first line is 100 MB long,
+// no more is read than that line can hold (a line of the longest length and
+// a byte to tell it is longer), as little as of a short one.
+TEST(HostFunctions, AnXFilesLongFirstLineIsNotReadToItsEnd) {
+  TempTree tree;
+  tree.writeFile("S/LONG.X", "U news gate ");
+  ASSERT_EQ(::truncate(tree.path("S/LONG.X").c_str(), 100 << 20), 0);  // NULs, no line end
+  MemoryRun memory(tree);
+  watchXFile(tree.path("S/LONG.X"), false);
+  XFilePaths paths = pathsOf({"C:\\S\\LONG.X"});
+  EXPECT_EQ(memory.endCode([&](vorna::Run& run) { reportHosts(run, paths, "gate"); }),
+            std::nullopt);
+  os::restoreSystemCalls();
+  EXPECT_EQ(memory.lines(), (Lines{"The following host was found:", "None."}));
+  EXPECT_EQ(watched.bytesRead, 32751u);
 }
 #endif
 

@@ -162,7 +162,7 @@ TEST(HostSearch, ReadsAnOldListingItMayNotReplace) {
       if (variant == 1) tree.setDosAttrib("DAXL/vornachk.$$$", "0x1");
     }
     CheckerRun run = runChecker(tree);
-    expectSearch(run, 0,
+    expectSearch(run, 2,
                  joined({"The following hosts were found:", "    stale  (in C:\\STALE\\S.X)"},
                         found("stale")));
     EXPECT_EQ(tree.readFile("DAXL/vornachk.$$$"), stale) << variant;

@@ -3,9 +3,13 @@
 // vornachk.$$$ behind, as a run ended by a signal does on POSIX.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "host_setup.h"
+#include "platform/drive_lister.h"
+#include "platform/os/signals.h"
 #include "support/checker_run_win32.h"
 
 namespace vorna::test {
@@ -71,6 +75,45 @@ TEST(WindowsListing, ARunLeftAloneFindsTheHostInItsListing) {
                                       "    gate  (in C:\\D39\\S49\\LAST.X)", "",
                                       "Your host name \"gate\" was found.", "Done"}));
   EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
+// A death test's child is a new run of this program that goes through the
+// test again up to its death statement: it lists into the parent's tree,
+// which it learns from the environment, and makes no tree of its own.
+constexpr const char* kSharedTree = "VORNACHK_TEST_LISTING_TREE";
+
+// The child lists the drive, keeps a copy of its whole listing as a witness,
+// and ends in one of the ways that a run can end before its search deletes
+// the listing.
+[[noreturn]] void listThenEnd(bool killed) {
+  const std::string root = std::getenv(kSharedTree);
+  const std::string listing = root + "\\out\\vornachk.$$$";
+  if (!listTree('C', root + "\\drive", listing).complete) std::_Exit(1);
+  if (!::CopyFileA(listing.c_str(), (root + "\\out\\seen.txt").c_str(), FALSE)) std::_Exit(1);
+  if (killed) ::TerminateProcess(::GetCurrentProcess(), 9);
+  os::endAtOnce("vornachk: out of memory", 2);
+}
+
+// After the lister has returned and until the search deletes it, the whole
+// listing still goes with the process, killed or ended at once.
+TEST(WindowsListing, ACompleteListingGoesWithTheProcessUntilTheSearchDeletesIt) {
+  std::optional<TempTree> tree;
+  if (!std::getenv(kSharedTree)) {
+    tree.emplace();
+    tree->writeFile("drive/IN.X", "U n gate\r\n");
+    tree->makeDir("out");
+    ::_putenv_s(kSharedTree, tree->root().c_str());
+  }
+  for (bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "ended at once");
+    if (tree) ::DeleteFileA(tree->path("out/seen.txt").c_str());
+    EXPECT_EXIT(listThenEnd(killed), ::testing::ExitedWithCode(killed ? 9 : 2), "");
+    if (!tree) continue;  // the child, on its way to another death statement
+    ASSERT_TRUE(tree->exists("out/seen.txt")) << "the child made no listing";
+    EXPECT_NE(tree->readFile("out/seen.txt").find("IN       X"), std::string::npos);
+    EXPECT_FALSE(tree->exists("out/vornachk.$$$"));
+  }
+  if (tree) ::_putenv_s(kSharedTree, "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/os/posix/system_calls.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 #include "support/tree.h"
 
@@ -92,6 +93,29 @@ TEST(Console, ASignalDuringABlocksWriteEndsTheProcessOnceTheBlockIsOut) {
   EXPECT_GE(written.size(), 65536u);
   EXPECT_TRUE(written.ends_with('\n'));
   EXPECT_TRUE(allLines().starts_with(written));
+}
+
+// Standard output fails once with an I/O error, and once more later after
+// part of a block: the write is tried again and no line is lost.
+ssize_t failNowAndThen(int fd, const void* bytes, std::size_t size) {
+  static int calls = 0;
+  if (fd == 1 && (++calls == 1 || calls == 3)) {
+    errno = EIO;
+    return -1;
+  }
+  return ::write(fd, bytes, fd == 1 && calls == 2 ? size / 3 : size);
+}
+
+TEST(Console, ATransientErrorOnStandardOutputLosesNoLine) {
+  test::TempTree tree;
+  std::string path = tree.path("out.txt");
+  EXPECT_EXIT(
+      {
+        os::systemCalls().write = failNowAndThen;
+        writeLinesThenEnd(path, [] { os::endAtOnce("vornachk: done", 0); });
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(tree.readFile("out.txt"), allLines());
 }
 
 }  // namespace

@@ -36,9 +36,16 @@ class MemoryVolume final : public Volume {
     directories_[directory].push_back(std::move(entry));
   }
 
+  // A directory that reads as damaged: its search gives nothing and says so.
+  void damage(const std::string& directory) { damaged_ = directory; }
+
   std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
                                       std::uint8_t mask) const override {
     auto search = std::make_unique<ListSearch>();
+    if (key(directory) == damaged_) {
+      search->failure = VolumeFailure{"image memory.img", "a cluster chain that loops"};
+      return search;
+    }
     auto found = directories_.find(key(directory));
     if (found == directories_.end() || pattern.empty()) return search;
     for (const VolumeEntry& entry : found->second)
@@ -46,14 +53,16 @@ class MemoryVolume final : public Volume {
         search->entries.push_back(entry);
     return search;
   }
-  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name) const override {
+  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
+                                    std::optional<VolumeFailure>&) const override {
     auto found = directories_.find(key(directory));
     if (found == directories_.end()) return std::nullopt;
     for (const VolumeEntry& entry : found->second)
       if (entry.name == name) return entry;
     return std::nullopt;
   }
-  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name) const override {
+  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
+                                   std::optional<VolumeFailure>&) const override {
     auto found = files_.find(join(key(directory), std::string(name)));
     if (found == files_.end()) return nullptr;
     return std::make_unique<MemoryFile>(found->second);
@@ -64,11 +73,13 @@ class MemoryVolume final : public Volume {
  private:
   struct ListSearch final : EntrySearch {
     std::vector<VolumeEntry> entries;
+    std::optional<VolumeFailure> failure;
     std::size_t next_ = 0;
     std::optional<VolumeEntry> next() override {
       if (next_ == entries.size()) return std::nullopt;
       return entries[next_++];
     }
+    std::optional<VolumeFailure> takeFailure() override { return std::move(failure); }
   };
   struct MemoryFile final : VolumeFile {
     explicit MemoryFile(std::string text) : bytes(std::move(text)) {}
@@ -79,6 +90,7 @@ class MemoryVolume final : public Volume {
       return long(n);
     }
     std::uint64_t size() const override { return bytes.size(); }
+    std::optional<VolumeFailure> takeFailure() override { return std::nullopt; }
     std::string bytes;
   };
 
@@ -93,6 +105,7 @@ class MemoryVolume final : public Volume {
 
   std::map<std::string, std::vector<VolumeEntry>> directories_;
   std::map<std::string, std::string> files_;
+  std::string damaged_ = "(none)";
 };
 
 VolumeEntry entry(std::string name, std::uint8_t attributes = 0) {
@@ -108,6 +121,7 @@ class SeamTest : public testing::Test {
   SeamTest() {
     auto volume = std::make_unique<MemoryVolume>();
     MemoryVolume& c = *volume;
+    c_ = volume.get();
     c.add("", entry("UUCP", kAttrDirectory));
     c.add("", entry("DAXL", kAttrDirectory));
     c.add("", entry("uucp2", kAttrDirectory));
@@ -130,6 +144,8 @@ class SeamTest : public testing::Test {
     disk_.emplace(std::move(table), notes_);
   }
 
+  MemoryVolume* c_ = nullptr;
+
   Names search(std::string_view pattern, std::uint8_t mask) {
     Names names;
     for (std::string name = disk_->findFirst(pattern, mask); !name.empty();
@@ -146,7 +162,8 @@ class SeamTest : public testing::Test {
     return read;
   }
 
-  PortNotes notes_;
+  std::vector<std::string> told_;
+  PortNotes notes_{[this](std::string_view line) { told_.emplace_back(line); }};
   std::optional<Disk> disk_;
 };
 
@@ -200,6 +217,27 @@ TEST_F(SeamTest, FilesAreChosenAndReadThroughTheVolume) {
   bytes.stepBack(3);
   EXPECT_EQ(bytes.read(got, 4), 4u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 4), "ne\r\n");
+}
+
+// What a volume cannot answer (here damage in an image) is told once per
+// question, with the DOS path asked about, and the run can no longer pass;
+// the probe itself reads as nothing found.
+TEST_F(SeamTest, AVolumeThatFailsIsToldAndTheCheckIsNotMade) {
+  EXPECT_TRUE(told_.empty());
+  EXPECT_FALSE(notes_.anyCheckNotMade());
+  c_->damage("UUCP\\In");
+  EXPECT_FALSE(disk_->fileExists("C:\\UUCP\\In\\*.X"));
+  EXPECT_EQ(told_, (Names{"vornachk: cannot search for C:\\UUCP\\In\\*.X (image memory.img): "
+                          "a cluster chain that loops"}));
+  EXPECT_TRUE(notes_.anyCheckNotMade());
+  // A directory on the way that reads as damaged is not found in.
+  EXPECT_FALSE(disk_->locate("C:\\UUCP\\In\\SUB\\X"));
+  ASSERT_EQ(told_.size(), 2u);
+  EXPECT_EQ(told_[1], "vornachk: cannot search for C:\\UUCP\\In\\SUB\\X (image memory.img): "
+                      "a cluster chain that loops");
+  // Its own look-up still finds the damaged directory by its exact name.
+  EXPECT_EQ(disk_->attributeOf("C:\\UUCP\\In"), kAttrDirectory);
+  EXPECT_EQ(told_.size(), 2u);
 }
 
 TEST(ListingPolicy, ListsXFilesAndEntersDirectoriesThatDosShows) {

@@ -38,7 +38,7 @@ TEST(WindowsTemporaryFile, IsReadByNameAndDeletedLikeAnyFile) {
     tree.makeDir("DAXL");
     const std::string path = tree.path("DAXL/LIST.$$$");
     os::OutputFile file;
-    ASSERT_TRUE(file.open(path));
+    ASSERT_TRUE(file.create(path));
     ASSERT_TRUE(file.write("Directory of C:\\\r\n"));
     file.removeAtProcessEnd();
     file.close();
@@ -47,7 +47,7 @@ TEST(WindowsTemporaryFile, IsReadByNameAndDeletedLikeAnyFile) {
     ASSERT_TRUE(os::unlinkFile(otherCase ? lowerCase(path) : path));
     EXPECT_FALSE(tree.exists("DAXL/LIST.$$$"));
     os::OutputFile again;
-    EXPECT_TRUE(again.open(path));
+    EXPECT_TRUE(again.create(path));
     again.close();
     EXPECT_EQ(readBack(path), "");
   }

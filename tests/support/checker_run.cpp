@@ -122,6 +122,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     ::dup2(output[1], 1);
     ::dup2(errors[1], 2);
     for (int fd : {input[0], output[0], output[1], errors[0], errors[1]}) ::close(fd);
+    for (int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);
     if (options.addressSpaceLimit) {
       struct rlimit limit = {rlim_t(options.addressSpaceLimit), rlim_t(options.addressSpaceLimit)};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);

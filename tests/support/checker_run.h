@@ -24,6 +24,9 @@ struct RunOptions {
   // more; standard output, a pipe of one page, is read only after that.
   int signal = 0;
   std::size_t signalAtLogSize = 0;
+  // Ignored when the program starts, as nohup or a background job leaves
+  // them (POSIX).
+  std::vector<int> ignoredSignals;
 };
 
 struct CheckerRun {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/call_error.h"
+
 namespace vorna::os {
 
 enum class EntryType { unknown, regular, directory, other };
@@ -70,11 +72,18 @@ class Directory {
   // The file system keeps the DOS bits itself (see childFileSystemDosBits);
   // the same answer for every directory of one file system.
   bool fileSystemKeepsDosBits() const;
+  // The error of the calls that failed since the last call (errno, or
+  // GetLastError on Windows): an open, a read that ended before the last
+  // entry, a stat or an attribute that could not be had. 0 when none did,
+  // or when a call failed only because the entry is not what was asked for
+  // (no directory, no DOS attribute).
+  int takeError() const { return error_.take(); }
 
  struct State;  // each system's own, defined in its source file
 
  private:
   std::unique_ptr<State> state_;
+  mutable CallError error_;
 };
 
 }  // namespace vorna::os

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/call_error.h"
 #include "platform/os/directory.h"
 
 namespace vorna::os {
@@ -23,16 +24,20 @@ class InputFile {
 
   bool open(const std::string& hostPath);
   void close();
-  // Bytes read, 0 at the end, -1 on an error: from the file's position,
-  // which moves on, or from `offset`, which leaves it where it was.
+  // Bytes read, 0 at the end, -1 on an error.
   long read(char* buffer, std::size_t size);
-  long readAt(std::uint64_t offset, char* buffer, std::size_t size);
+  bool seek(std::uint64_t position);
   std::uint64_t size() const;
+  // The error of the opens and reads that failed since the last call
+  // (errno, or GetLastError on Windows); 0 when none did, or when the open
+  // found no regular file.
+  int takeError() { return error_.take(); }
 
  struct State;  // each system's own, defined in its source file
 
  private:
   std::unique_ptr<State> state_;
+  CallError error_;
 };
 
 // A regular file opened for writing. It is never reached through a symbolic
@@ -44,17 +49,20 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Opens the regular file of that name as it is, or creates a new one when
-  // the name is free; false for anything else.
-  bool open(const std::string& hostPath);
+  // Creates a new file under a free name, exclusively and without following
+  // a link; false when the name is taken or cannot be had. A umask that
+  // leaves the new file no write permission does not keep the run from
+  // writing it, and the owner's write bit is given back, as a file that
+  // DOS creates is never read-only.
+  bool create(const std::string& hostPath);
+  // Opens the regular file of that name as it is, never through a link and
+  // never creating one; false for anything else.
+  bool openExisting(const std::string& hostPath);
   void close();
   bool isOpen() const;
   // What the open file is, asked of the file itself and not of its name.
   std::optional<EntryStat> stat() const;
   std::optional<std::string> dosAttrib() const;
-  // Unlinks the name and creates a new file under it, so that other names
-  // of the old file keep its bytes; false when the name cannot be had anew.
-  bool replaceWithNewFile();
   bool empty();
   // Writes both pieces with one system call; false when not all was written,
   // with the system's error in lastError().
@@ -81,5 +89,10 @@ class OutputFile {
 std::optional<EntryStat> linkStat(const std::string& hostPath);
 std::optional<std::string> linkDosAttrib(const std::string& hostPath);
 bool unlinkFile(const std::string& hostPath);
+
+// What removing a file's name came to: `namesFixed` when the directory lets
+// nobody change its names (EACCES, EPERM), so that none can be swapped in.
+enum class NameRemoval { removed, absent, namesFixed, failed };
+NameRemoval removeFileName(const std::string& hostPath);
 
 }  // namespace vorna::os

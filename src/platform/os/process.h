@@ -13,7 +13,9 @@ void guardStandardDescriptors();
 std::optional<std::string> environment(const char* name);
 // Environment names are told apart by letter case (POSIX) or not (Windows).
 bool environmentIsCaseSensitive();
-std::string workingDirectory();
+// The current directory, or nothing when the system cannot tell it (it was
+// removed, or a directory on the way may not be read); `error` then holds why.
+std::optional<std::string> workingDirectory(int& error);
 // The path with symbolic links and "." or ".." resolved, or the path as given.
 std::string canonicalPath(const std::string& path);
 bool isDirectory(const std::string& hostPath);
@@ -37,6 +39,14 @@ void blockSignalsForNewThreads();
 void unblockSignalsAfterNewThreads();
 // The system's words for an error number.
 std::string errorText(int error);
+// Whether a failed call's error (errno, or GetLastError on Windows) is one
+// that DOS answers itself: no such entry, not a directory, no right to open
+// it, a name that cannot be. Any other (an I/O error, memory or descriptors
+// run out, a value too large) is the host failing, which DOS has no word for.
+bool answersDosQuestion(int error);
+// The error of the calling thread's last failed system call, and none.
+int lastSystemError();
+void clearSystemError();
 
 // A moment on the local calendar and clock, as a "dir" listing shows it.
 struct LocalTime {

@@ -1,8 +1,6 @@
-// Standard input and output, the terminal's modes, and the signals that
-// break or end a run.
+// Standard input and output and the terminal's modes.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,42 +34,5 @@ void discardTypedKeys();
 // Reads what is waiting on standard input without waiting: bytes read, 0 when
 // nothing is waiting or the input has ended.
 std::size_t readWaitingKeys(char* buffer, std::size_t size);
-
-// Console bytes waiting for standard output, in a buffer of the caller's:
-// data[0, filled) are yet to be written.
-struct ConsoleBlock {
-  const char* data = nullptr;
-  std::atomic<std::size_t> filled{0};
-};
-// The block whose waiting bytes still reach standard output when the process
-// ends by a terminating signal, endAtOnce or endByBreak, so that standard
-// output holds every line the log holds (nullptr: none). It must stay in
-// place until the process ends or another block is kept.
-void keepConsoleBlock(ConsoleBlock* block);
-// Writes the block's waiting bytes to standard output and empties it. A
-// terminating signal that arrives meanwhile ends the process only once the
-// rest is out, so that no byte is written twice or lost.
-void writeConsoleBlock(ConsoleBlock& block);
-
-// SIGINT sets the break flag. SIGTERM, SIGHUP, SIGQUIT and SIGABRT restore
-// the terminal, remove the file named by setRemoveOnSignal, write the kept
-// console block and end the process by that signal. SIGTSTP restores the
-// terminal before the process stops; SIGCONT takes key mode up again when
-// the run is in the terminal's foreground. SIGPIPE is ignored. The handlers
-// count on running on the thread that writes the console: a thread started
-// for other work blocks these signals.
-void installSignalHandlers();
-bool breakRequested();
-// Ends the process the way a Ctrl-C ends a program, the kept console block
-// written: by SIGINT itself on POSIX, so that a calling shell stops too; with
-// STATUS_CONTROL_C_EXIT on Windows.
-[[noreturn]] void endByBreak();
-// Ends the process at once with `exitCode`, when nothing else can be done
-// safely (memory has run out): the terminal restored, the file named by
-// setRemoveOnSignal removed, the kept console block written, `line` on
-// standard error. Allocates nothing.
-[[noreturn]] void endAtOnce(std::string_view line, int exitCode);
-// A host path removed if a terminating signal arrives (empty: none).
-void setRemoveOnSignal(const std::string& hostPath);
 
 }  // namespace vorna::os

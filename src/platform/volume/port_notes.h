@@ -4,9 +4,13 @@
 // One object per run, shared by the disk, its volumes and the run.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/volume/volume.h"
 
 namespace vorna {
 
@@ -22,11 +26,27 @@ class PortNotes {
     if (write_) write_(line);
   }
   void checkNotMade() { checkNotMade_ = true; }
-  bool anyCheckNotMade() const { return checkNotMade_; }
+  // A check could not be made, or a DOS question could not be answered.
+  bool anyCheckNotMade() const { return checkNotMade_ || failuresTold_ != 0; }
+
+  // A DOS question that a volume could not answer: "vornachk: cannot
+  // <operation> <DOS path> (<where>): <why>", and the run cannot end as a
+  // pass.
+  void failed(std::string_view operation, std::string_view dosPath,
+              const VolumeFailure& failure) {
+    std::string line = "vornachk: cannot ";
+    line.append(operation).append(" ").append(dosPath);
+    line.append(" (").append(failure.where).append("): ").append(failure.why);
+    ++failuresTold_;
+    tell(line);
+  }
+  // How many such failures were told so far.
+  std::size_t failuresTold() const { return failuresTold_; }
 
  private:
   Writer write_;
   bool checkNotMade_ = false;
+  std::size_t failuresTold_ = 0;
 };
 
 }  // namespace vorna

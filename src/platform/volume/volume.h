@@ -25,6 +25,16 @@ class ListingOutput;
 // directories; empty for the root.
 using VolumePath = std::span<const std::string>;
 
+// What a volume could not answer for a reason that DOS has no answer for
+// either: the host failing under a call (an I/O error, descriptors run out),
+// or damage in an image. Not a missing entry nor one that may not be opened,
+// which DOS answers itself. `where` names what failed, as a line about it
+// names it ("host path /srv/bbs/UUCP"), and `why` says why.
+struct VolumeFailure {
+  std::string where;
+  std::string why;
+};
+
 // One entry of a directory, as DOS sees it.
 struct VolumeEntry {
   std::string name;             // as the volume stores it: the exact bytes
@@ -39,6 +49,9 @@ class EntrySearch {
   virtual ~EntrySearch() = default;
   // The next entry, or nothing when the search is exhausted.
   virtual std::optional<VolumeEntry> next() = 0;
+  // The first failure since the last take; the search read on as if the
+  // entry or the rest of the directory were not there.
+  virtual std::optional<VolumeFailure> takeFailure() = 0;
 };
 
 // A regular file of a volume, open for reading at any offset.
@@ -49,12 +62,21 @@ class VolumeFile {
   // when the file cannot be read there.
   virtual long readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
   virtual std::uint64_t size() const = 0;
+  // Why the last read gave -1, when DOS has no answer for it.
+  virtual std::optional<VolumeFailure> takeFailure() = 0;
 };
 
 // What the drive listing wrote.
 struct ListingTotals {
   std::uint64_t files = 0;
   std::uint64_t bytes = 0;
+  // Why the root could not be opened: nothing was walked. Empty when it was.
+  std::string rootFailure;
+  // The first directory passed over because the volume failed under it (an
+  // I/O error, not a directory that may not be read), in words ("cannot
+  // list C:\DIR (host path ...): reason"); the walk went on without it.
+  // Empty when none was.
+  std::string failure;
 };
 
 class Volume {
@@ -67,11 +89,14 @@ class Volume {
   // and ".." never. A directory that cannot be read gives nothing.
   virtual std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
                                               std::uint8_t mask) const = 0;
-  // The entry stored with exactly the bytes `name` in `directory`.
-  virtual std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name) const = 0;
+  // The entry stored with exactly the bytes `name` in `directory`. A
+  // failure that DOS has no answer for is put in `failure`.
+  virtual std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
+                                            std::optional<VolumeFailure>& failure) const = 0;
   // The regular file stored as `name` in `directory`, opened; nothing when
-  // it is no file or cannot be opened.
-  virtual std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name) const = 0;
+  // it is no file or cannot be opened, and then `failure` as for lookUp.
+  virtual std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
+                                           std::optional<VolumeFailure>& failure) const = 0;
   // The drive listing of the whole volume, the root of drive `drive`, into
   // `out`: every directory that listingRole enters, depth first, each
   // directory's listed files in search order before its subdirectories are

@@ -112,7 +112,10 @@ bool Directory::open(const std::string& hostPath) {
   close();
   bool listable = false;
   int fd = openDirectory(AT_FDCWD, hostPath.c_str(), 0, listable);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_.note(errno);
+    return false;
+  }
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
   state_->listable = listable;
@@ -126,7 +129,10 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   std::string child(name);
   bool listable = false;
   int fd = openDirectory(parent.state_->fd, child.c_str(), O_NOFOLLOW, listable);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_.note(errno);
+    return false;
+  }
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
   state_->listable = listable;
@@ -138,7 +144,10 @@ bool Directory::duplicate(const Directory& other) {
   close();
   if (!other.isOpen()) return false;
   int fd = systemCalls().duplicate(other.state_->fd);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_.note(errno);
+    return false;
+  }
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
   state_->listable = false;
@@ -183,6 +192,7 @@ bool Directory::readEntry(DirEntry& entry) {
     if (s.offset >= s.filled) {
       s.filled = systemCalls().readDirectory(s.fd, s.records.get(), kRecordBufferSize);
       s.offset = 0;
+      if (s.filled < 0) error_.note(errno);
       if (s.filled <= 0) {
         // Read to its end: a directory kept open while its subdirectories
         // are walked holds no record buffer, whatever the depth.
@@ -220,11 +230,18 @@ bool Directory::readEntry(DirEntry& entry) {
   if (!s.stream) {
     // The stream takes over the descriptor; fd stays usable for the *at calls.
     s.stream = systemCalls().openDirectoryStream(s.fd);
-    if (!s.stream) return false;
+    if (!s.stream) {
+      error_.note(errno);
+      return false;
+    }
   }
   for (;;) {
+    errno = 0;
     struct dirent* found = systemCalls().readDirectoryStream(s.stream);
-    if (!found) return false;
+    if (!found) {
+      if (errno != 0) error_.note(errno);
+      return false;
+    }
     const char* name = found->d_name;
     std::size_t length = std::strlen(name);
     if (isDotOrDotDot(name, length)) continue;
@@ -246,28 +263,36 @@ bool Directory::readEntry(DirEntry& entry) {
 
 std::optional<EntryStat> Directory::stat() const {
   struct stat st;
-  if (!isOpen() || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
+  if (!isOpen()) return std::nullopt;
+  if (systemCalls().fstat(state_->fd, &st) != 0) {
+    error_.note(errno);
+    return std::nullopt;
+  }
   return statFacts(st);
 }
 
 std::optional<std::uint64_t> Directory::deviceId() const {
-  struct stat st;
-  if (!isOpen() || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
-  return std::uint64_t(st.st_dev);
+  auto facts = stat();
+  if (!facts) return std::nullopt;
+  return facts->device;
 }
 
 std::optional<EntryStat> Directory::statChild(std::string_view name) const {
   struct stat st;
   if (!isOpen()) return std::nullopt;
   std::string child(name);
-  if (systemCalls().fstatat(state_->fd, child.c_str(), &st, 0) != 0) return std::nullopt;
+  if (systemCalls().fstatat(state_->fd, child.c_str(), &st, 0) != 0) {
+    error_.note(errno);
+    return std::nullopt;
+  }
   return statFacts(st);
 }
 
 std::optional<std::string> Directory::dosAttrib() const {
   char buffer[kDosAttribMax];
   if (!isOpen()) return std::nullopt;
-  return attribValue(systemCalls().getDosAttrib(state_->fd, buffer, sizeof buffer), buffer);
+  return attribValue(systemCalls().getDosAttrib(state_->fd, buffer, sizeof buffer), buffer,
+                     error_);
 }
 
 std::optional<std::string> Directory::childDosAttrib(std::string_view name) const {
@@ -278,7 +303,7 @@ std::optional<std::string> Directory::childDosAttrib(std::string_view name) cons
     std::string child = joinHostPath(state_->path, name);
     length = systemCalls().getPathDosAttrib(child.c_str(), true, buffer, sizeof buffer);
   }
-  return attribValue(length, buffer);
+  return attribValue(length, buffer, error_);
 }
 
 bool Directory::fileSystemKeepsDosBits() const {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 
 #include "platform/os/posix/posix_common.h"
 
@@ -26,7 +25,6 @@ struct InputFile::State {
 
 struct OutputFile::State {
   int fd = -1;
-  std::string path;
   int error = 0;
 };
 
@@ -36,8 +34,15 @@ namespace {
 // even opened: opening one can have effects of its own).
 constexpr int kWriteFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-int createNew(const std::string& hostPath) {
-  return systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666);
+// The descriptor when it is open on a regular file, which `st` then
+// describes; -1 otherwise, closed.
+int regularFileOnly(int fd, struct stat& st) {
+  if (fd < 0) return -1;
+  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    closeDescriptor(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // Writes what `parts` holds from byte `done` on, piece by piece.
@@ -73,9 +78,14 @@ InputFile::~InputFile() { close(); }
 bool InputFile::open(const std::string& hostPath) {
   close();
   int fd = systemCalls().open(hostPath.c_str(), kReadFlags, 0);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_.note(errno);
+    return false;
+  }
   struct stat st;
-  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  bool statFailed = systemCalls().fstat(fd, &st) != 0;
+  if (statFailed || !S_ISREG(st.st_mode)) {
+    error_.note(statFailed ? errno : 0);  // a FIFO or a device is no file: no error
     closeDescriptor(fd);
     return false;
   }
@@ -96,17 +106,18 @@ long InputFile::read(char* buffer, std::size_t size) {
   if (!state_ || state_->fd < 0) return -1;
   for (;;) {
     ssize_t n = systemCalls().read(state_->fd, buffer, size);
-    if (n >= 0 || errno != EINTR) return long(n);
+    if (n >= 0) return long(n);
+    if (errno == EINTR) continue;
+    error_.note(errno);
+    return -1;
   }
 }
 
-long InputFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
-  if (!state_ || state_->fd < 0 || offset > std::uint64_t(std::numeric_limits<off_t>::max()))
-    return -1;
-  for (;;) {
-    ssize_t n = systemCalls().pread(state_->fd, buffer, size, off_t(offset));
-    if (n >= 0 || errno != EINTR) return long(n);
-  }
+bool InputFile::seek(std::uint64_t position) {
+  if (!state_ || state_->fd < 0) return false;
+  off_t at = systemCalls().lseek(state_->fd, off_t(position), SEEK_SET);
+  if (at < 0) error_.note(errno);
+  return at == off_t(position);
 }
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
@@ -116,27 +127,29 @@ std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::open(const std::string& hostPath) {
+bool OutputFile::create(const std::string& hostPath) {
   close();
   struct stat st;
-  int fd;
-  if (systemCalls().lstat(hostPath.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
-    fd = systemCalls().open(hostPath.c_str(), kWriteFlags, 0);
-  } else if (errno == ENOENT) {
-    fd = createNew(hostPath);  // if something takes the name meanwhile, give up
-  } else {
-    return false;
-  }
+  int fd = regularFileOnly(
+      systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666), st);
   if (fd < 0) return false;
-  if (systemCalls().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    closeDescriptor(fd);
-    return false;
-  }
+  // The descriptor writes whatever the mode says; the bit is for the probes
+  // and the next run, which would take the file for a read-only one.
+  if (!(st.st_mode & S_IWUSR)) systemCalls().fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
   if (!state_) state_ = std::make_unique<State>();
-  state_->fd = fd;
-  state_->path = hostPath;
-  state_->error = 0;
+  *state_ = State{fd, 0};
+  return true;
+}
+
+bool OutputFile::openExisting(const std::string& hostPath) {
+  close();
+  struct stat st;
+  // Anything but a regular file is not even opened.
+  if (systemCalls().lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  int fd = regularFileOnly(systemCalls().open(hostPath.c_str(), kWriteFlags, 0), st);
+  if (fd < 0) return false;
+  if (!state_) state_ = std::make_unique<State>();
+  *state_ = State{fd, 0};
   return true;
 }
 
@@ -160,17 +173,6 @@ std::optional<std::string> OutputFile::dosAttrib() const {
   char buffer[kDosAttribMax];
   if (!isOpen()) return std::nullopt;
   return attribValue(systemCalls().getDosAttrib(state_->fd, buffer, sizeof buffer), buffer);
-}
-
-bool OutputFile::replaceWithNewFile() {
-  if (!isOpen()) return false;
-  closeDescriptor(state_->fd);
-  state_->fd = -1;
-  if (systemCalls().unlink(state_->path.c_str()) != 0) return false;
-  int fd = createNew(state_->path);
-  if (fd < 0) return false;
-  state_->fd = fd;
-  return true;
 }
 
 bool OutputFile::empty() { return isOpen() && systemCalls().ftruncate(state_->fd, 0) == 0; }
@@ -218,6 +220,15 @@ std::optional<std::string> linkDosAttrib(const std::string& hostPath) {
 
 bool unlinkFile(const std::string& hostPath) {
   return systemCalls().unlink(hostPath.c_str()) == 0;
+}
+
+NameRemoval removeFileName(const std::string& hostPath) {
+  if (systemCalls().unlink(hostPath.c_str()) == 0) return NameRemoval::removed;
+  switch (errno) {
+    case ENOENT: return NameRemoval::absent;
+    case EACCES: case EPERM: return NameRemoval::namesFixed;
+    default: return NameRemoval::failed;
+  }
 }
 
 }  // namespace vorna::os

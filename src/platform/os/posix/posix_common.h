@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/call_error.h"
 #include "platform/os/directory.h"
 #include "platform/os/posix/system_calls.h"
 
@@ -30,9 +31,33 @@ inline EntryStat statFacts(const struct stat& st) {
   return facts;
 }
 
+// A user.DOSATTRIB value, or nothing. The system has none to give (no such
+// attribute, a file system without them, a value too long to be of a known
+// form, no right to read it) or could not give it: then `error` is set.
+inline std::optional<std::string> attribValue(long length, const char* buffer, CallError& error) {
+  if (length >= 0) return std::string(buffer, std::size_t(length));
+  switch (errno) {
+    case ENODATA:
+#if defined(ENOATTR) && ENOATTR != ENODATA
+    case ENOATTR:
+#endif
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case ERANGE:
+    case E2BIG:
+      break;
+    default:
+      error.note(errno);
+  }
+  return std::nullopt;
+}
+
+// The same where a failure changes nothing: the bits of a file the program writes.
 inline std::optional<std::string> attribValue(long length, const char* buffer) {
-  if (length < 0) return std::nullopt;
-  return std::string(buffer, std::size_t(length));
+  CallError ignored;
+  return attribValue(length, buffer, ignored);
 }
 
 inline void closeDescriptor(int fd) {

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/posix/system_calls.h"
+
 namespace vorna::os {
 
 void guardStandardDescriptors() {
@@ -40,9 +42,12 @@ bool environmentIsCaseSensitive() { return true; }
 
 // getcwd with no buffer of its own gives a path of any length, beyond
 // PATH_MAX too (glibc, musl and the BSDs all take it so).
-std::string workingDirectory() {
-  char* path = ::getcwd(nullptr, 0);
-  if (!path) return "/";
+std::optional<std::string> workingDirectory(int& error) {
+  char* path = systemCalls().getcwd(nullptr, 0);
+  if (!path) {
+    error = errno;
+    return std::nullopt;
+  }
   std::string result(path);
   std::free(path);
   return result;
@@ -119,6 +124,31 @@ void blockSignalsForNewThreads() {
 void unblockSignalsAfterNewThreads() { ::pthread_sigmask(SIG_SETMASK, &maskBeforeThreads, nullptr); }
 
 std::string errorText(int error) { return std::strerror(error); }
+
+bool answersDosQuestion(int error) {
+  switch (error) {
+    case 0:             // not a regular file, not a directory: what DOS sees
+    case ENOENT:        // no such entry: not found
+    case ENOTDIR:       // a component is a file: path not found
+    case ELOOP:         // a link not followed, or a loop: not found
+    case ENAMETOOLONG:  // no such name on a DOS disk
+    case EACCES:        // no right to search or open it: cannot be opened
+    case EPERM:
+    case ENXIO:         // a socket, or a device without its device
+    case ENODEV:
+    case ENODATA:       // no DOS attribute kept: none of the bits set
+#if defined(ENOMEDIUM)
+    case ENOMEDIUM:     // no disk in the drive: drive not ready
+#endif
+      return true;
+    default:
+      return false;
+  }
+}
+
+int lastSystemError() { return errno; }
+
+void clearSystemError() { errno = 0; }
 
 std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch) {
   time_t moment = time_t(secondsSinceEpoch);

@@ -1,6 +1,8 @@
 #include "platform/os/posix/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -80,11 +82,11 @@ long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t 
 }
 
 constexpr SystemCalls kDefaults = {
-    openPath,          openInDirectory,  ::close,     ::read,         ::pread,
-    ::write,           ::writev,         ::fstat,     ::fstatat,      ::lstat,
-    ::ftruncate,       ::unlink,         duplicateDescriptor, readDirectoryRecords,
-    ::fdopendir,       ::readdir,        ::closedir,  fileSystemTypeOf, fatAttributesOf,
-    descriptorDosAttrib, pathDosAttrib,
+    openPath,          openInDirectory,  ::close,      ::read,          ::write,
+    ::writev,          ::fstat,          ::fstatat,    ::lstat,         ::ftruncate,
+    ::lseek,           ::fchmod,         ::flock,      ::unlink,        duplicateDescriptor,
+    readDirectoryRecords, ::fdopendir,   ::readdir,    ::closedir,      fileSystemTypeOf,
+    fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,
 };
 
 SystemCalls current = kDefaults;

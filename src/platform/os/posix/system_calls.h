@@ -19,13 +19,15 @@ struct SystemCalls {
   int (*openat)(int directory, const char* path, int flags, mode_t mode);
   int (*close)(int fd);
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
-  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* buffer, std::size_t size);
   ssize_t (*writev)(int fd, const struct iovec* parts, int count);
   int (*fstat)(int fd, struct stat* st);
   int (*fstatat)(int directory, const char* path, struct stat* st, int flags);
   int (*lstat)(const char* path, struct stat* st);
   int (*ftruncate)(int fd, off_t length);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*flock)(int fd, int operation);
   int (*unlink)(const char* path);
   int (*duplicate)(int fd);  // fcntl F_DUPFD_CLOEXEC
   // Directory records into a buffer: getdents64 on Linux.
@@ -43,6 +45,7 @@ struct SystemCalls {
   // (following a final symbolic link or not); -1 when there is none.
   long (*getDosAttrib)(int fd, char* buffer, std::size_t size);
   long (*getPathDosAttrib)(const char* path, bool followLink, char* buffer, std::size_t size);
+  char* (*getcwd)(char* buffer, std::size_t size);
 };
 
 // The table in use; a test assigns an entry and calls restoreSystemCalls()

@@ -84,10 +84,14 @@ bool Directory::listable() const { return isOpen(); }
 bool Directory::open(const std::string& hostPath) {
   close();
   DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error_.note(attributes == INVALID_FILE_ATTRIBUTES ? int(::GetLastError()) : 0);
     return false;
+  }
   if (!state_) state_ = std::make_unique<State>();
-  return startSearch(*state_, hostPath);
+  if (startSearch(*state_, hostPath)) return true;
+  error_.note(int(::GetLastError()));
+  return false;
 }
 
 bool Directory::openChild(const Directory& parent, std::string_view name) {
@@ -97,10 +101,15 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   // A symbolic link or junction is not entered.
   DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || isLink(attributes) ||
-      !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error_.note(attributes == INVALID_FILE_ATTRIBUTES ? int(::GetLastError()) : 0);
     return false;
+  }
   if (!state_) state_ = std::make_unique<State>();
-  if (!startSearch(*state_, child)) return false;
+  if (!startSearch(*state_, child)) {
+    error_.note(int(::GetLastError()));
+    return false;
+  }
   // Such a directory lies on its parent's volume unless one is mounted on
   // it. Asking the volume itself is the dearest call of a walk under Wine:
   // a round trip to its mount manager for every directory.
@@ -141,7 +150,11 @@ bool Directory::readEntry(DirEntry& entry) {
   for (;;) {
     s.given = false;
     if (!s.pending) {
-      if (s.search == INVALID_HANDLE_VALUE || !::FindNextFileA(s.search, &s.data)) return false;
+      if (s.search == INVALID_HANDLE_VALUE) return false;
+      if (!::FindNextFileA(s.search, &s.data)) {
+        if (::GetLastError() != ERROR_NO_MORE_FILES) error_.note(int(::GetLastError()));
+        return false;
+      }
     }
     s.pending = false;
     if (isDotName(s.data.cFileName)) continue;
@@ -201,8 +214,10 @@ std::optional<EntryStat> Directory::statChild(std::string_view name) const {
                                 s.data.ftLastWriteTime);
   } else {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(win32Path(child).c_str(), GetFileExInfoStandard, &data))
+    if (!::GetFileAttributesExA(win32Path(child).c_str(), GetFileExInfoStandard, &data)) {
+      error_.note(int(::GetLastError()));
       return std::nullopt;
+    }
     attributes = data.dwFileAttributes;
     facts = factsFromAttributes(attributes, joinHalves(data.nFileSizeHigh, data.nFileSizeLow),
                                 data.ftLastWriteTime);

@@ -17,7 +17,6 @@ struct InputFile::State {
 
 struct OutputFile::State {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  std::string path;
   DWORD error = 0;
   char joined[65536];  // a line and its line end, to go out in one call
 };
@@ -35,6 +34,19 @@ HANDLE openForWriting(const std::string& hostPath, DWORD disposition) {
   return ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// The handle when it is open on a file on a disk (not a directory, a link
+// or a device); INVALID_HANDLE_VALUE otherwise, closed.
+HANDLE fitForWriting(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  BY_HANDLE_FILE_INFORMATION info;
+  constexpr DWORD kUnfit =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  bool fit = ::GetFileType(handle) == FILE_TYPE_DISK &&
+             ::GetFileInformationByHandle(handle, &info) && !(info.dwFileAttributes & kUnfit);
+  if (!fit) closeHandle(handle);
+  return handle;
 }
 
 // The file that the system removes when the process ends: a handle opened
@@ -82,12 +94,18 @@ bool InputFile::open(const std::string& hostPath) {
   close();
   HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_.note(int(::GetLastError()));
+    return false;
+  }
   // Only a file on a disk: never a device, a pipe or a console.
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER size;
-  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !::GetFileSizeEx(handle, &size)) {
+  bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  bool asked = onDisk && ::GetFileInformationByHandle(handle, &info) &&
+               ::GetFileSizeEx(handle, &size);
+  if (!asked || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error_.note(onDisk && !asked ? int(::GetLastError()) : 0);  // no file on a disk: no error
     ::CloseHandle(handle);
     return false;
   }
@@ -107,22 +125,19 @@ long InputFile::read(char* buffer, std::size_t size) {
   if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return -1;
   DWORD got = 0;
   DWORD wanted = DWORD(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(state_->handle, buffer, wanted, &got, nullptr)) return -1;
+  if (!::ReadFile(state_->handle, buffer, wanted, &got, nullptr)) {
+    error_.note(int(::GetLastError()));
+    return -1;
+  }
   return long(got);
 }
 
-// A synchronous handle reads at the offset that OVERLAPPED names; only the
-// end of the file makes ReadFile fail with ERROR_HANDLE_EOF.
-long InputFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
-  if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return -1;
-  OVERLAPPED at{};
-  at.Offset = DWORD(offset & 0xFFFFFFFFu);
-  at.OffsetHigh = DWORD(offset >> 32);
-  DWORD got = 0;
-  DWORD wanted = DWORD(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(state_->handle, buffer, wanted, &got, &at))
-    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-  return long(got);
+bool InputFile::seek(std::uint64_t position) {
+  if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER to, now;
+  to.QuadPart = LONGLONG(position);
+  return ::SetFilePointerEx(state_->handle, to, &now, FILE_BEGIN) &&
+         std::uint64_t(now.QuadPart) == position;
 }
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
@@ -132,22 +147,23 @@ std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::open(const std::string& hostPath) {
+bool OutputFile::create(const std::string& hostPath) {
   close();
-  HANDLE handle = openForWriting(hostPath, OPEN_ALWAYS);
-  if (handle == INVALID_HANDLE_VALUE) return false;  // a read-only file ends here
-  BY_HANDLE_FILE_INFORMATION info;
-  constexpr DWORD kUnfit =
-      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-  bool fit = ::GetFileType(handle) == FILE_TYPE_DISK &&
-             ::GetFileInformationByHandle(handle, &info) && !(info.dwFileAttributes & kUnfit);
-  if (!fit) {
-    ::CloseHandle(handle);
-    return false;
-  }
+  HANDLE handle = fitForWriting(openForWriting(hostPath, CREATE_NEW));
+  if (handle == INVALID_HANDLE_VALUE) return false;
   if (!state_) state_ = std::make_unique<State>();
   state_->handle = handle;
-  state_->path = hostPath;
+  state_->error = 0;
+  return true;
+}
+
+bool OutputFile::openExisting(const std::string& hostPath) {
+  close();
+  // A read-only file ends here.
+  HANDLE handle = fitForWriting(openForWriting(hostPath, OPEN_EXISTING));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (!state_) state_ = std::make_unique<State>();
+  state_->handle = handle;
   state_->error = 0;
   return true;
 }
@@ -170,14 +186,6 @@ std::optional<EntryStat> OutputFile::stat() const {
 }
 
 std::optional<std::string> OutputFile::dosAttrib() const { return std::nullopt; }
-
-bool OutputFile::replaceWithNewFile() {
-  if (!isOpen()) return false;
-  closeHandle(state_->handle);
-  if (!::DeleteFileA(win32Path(state_->path).c_str())) return false;
-  state_->handle = openForWriting(state_->path, CREATE_NEW);
-  return isOpen();
-}
 
 bool OutputFile::empty() { return isOpen() && ::SetEndOfFile(state_->handle); }
 
@@ -227,11 +235,21 @@ std::optional<std::string> linkDosAttrib(const std::string&) { return std::nullo
 
 // A held file stays under its name until its hold is closed, which the
 // deletion does at once, so the name is free again.
-bool unlinkFile(const std::string& hostPath) {
+NameRemoval removeFileName(const std::string& hostPath) {
   bool held = namesHeldFile(hostPath);
-  if (!::DeleteFileA(win32Path(hostPath).c_str())) return false;
+  if (!::DeleteFileA(win32Path(hostPath).c_str())) {
+    switch (::GetLastError()) {
+      case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return NameRemoval::absent;
+      case ERROR_ACCESS_DENIED: return NameRemoval::namesFixed;
+      default: return NameRemoval::failed;
+    }
+  }
   if (held) releaseHold();
-  return true;
+  return NameRemoval::removed;
+}
+
+bool unlinkFile(const std::string& hostPath) {
+  return removeFileName(hostPath) == NameRemoval::removed;
 }
 
 }  // namespace vorna::os

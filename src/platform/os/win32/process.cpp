@@ -34,11 +34,13 @@ std::optional<std::string> environment(const char* name) {
 
 bool environmentIsCaseSensitive() { return false; }
 
-std::string workingDirectory() {
+std::optional<std::string> workingDirectory(int& error) {
   DWORD n = ::GetCurrentDirectoryA(0, nullptr);
   std::string path(n, '\0');
-  if (n == 0 || (n = ::GetCurrentDirectoryA(n, path.data())) == 0 || n >= path.size())
-    return "C:/";
+  if (n == 0 || (n = ::GetCurrentDirectoryA(n, path.data())) == 0 || n >= path.size()) {
+    error = int(::GetLastError());
+    return std::nullopt;
+  }
   path.resize(n);
   return canonicalPath(path);
 }
@@ -139,6 +141,35 @@ std::string errorText(int error) {
   while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
   return n ? std::string(text, n) : "error " + std::to_string(error);
 }
+
+bool answersDosQuestion(int error) {
+  switch (DWORD(error)) {
+    case 0:  // not a file on a disk, not a directory: what DOS sees
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY:  // drive not ready, as DOS says it
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:  // in use by another program: cannot be opened
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_CANT_ACCESS_FILE:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int lastSystemError() { return int(::GetLastError()); }
+
+void clearSystemError() { ::SetLastError(ERROR_SUCCESS); }
 
 std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch) {
   // FILETIME counts from 1601 and ends in the year 30828.

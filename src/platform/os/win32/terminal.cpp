@@ -1,5 +1,4 @@
-// Standard input and output, the console's modes and its control events on
-// Windows.
+// Standard input and output and the console's modes on Windows.
 #include "platform/os/terminal.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/win32/terminal_signals.h"
 #include "platform/os/win32/win32_common.h"
 
 namespace vorna::os {
@@ -29,10 +29,6 @@ bool isConsole(HANDLE handle) {
 
 DWORD savedInputMode = 0;
 std::atomic<bool> inputModeSaved{false};
-
-void restoreInputMode() {
-  if (inputModeSaved.exchange(false)) ::SetConsoleMode(standardInput(), savedInputMode);
-}
 
 // Keys that put nothing into a DOS keyboard buffer.
 bool isModifierKey(WORD key) {
@@ -129,6 +125,10 @@ void writeConsoleText(HANDLE console, std::string_view utf8) {
 
 }  // namespace
 
+void win32::restoreInputMode() {
+  if (inputModeSaved.exchange(false)) ::SetConsoleMode(standardInput(), savedInputMode);
+}
+
 bool standardOutputIsTerminal() { return isConsole(standardOutput()); }
 bool standardInputIsTerminal() { return isConsole(standardInput()); }
 
@@ -218,94 +218,6 @@ std::size_t readWaitingKeys(char* buffer, std::size_t size) {
     default:  // NUL and other character devices: no key is ever waiting
       return 0;
   }
-}
-
-// ---- The console block ---------------------------------------------------
-
-namespace {
-
-// The console event handler runs on a thread of its own: the lock keeps it
-// from writing a block that the run is writing too.
-SRWLOCK blockLock = SRWLOCK_INIT;
-std::atomic<ConsoleBlock*> keptBlock{nullptr};
-
-void writeBlockLocked(ConsoleBlock& block) {
-  std::size_t end = block.filled.load(std::memory_order_acquire);
-  writeStandardOutput(std::string_view(block.data, end));
-  block.filled.store(0, std::memory_order_relaxed);
-}
-
-void writeKeptBlock() {
-  ::AcquireSRWLockExclusive(&blockLock);
-  if (ConsoleBlock* block = keptBlock.load()) writeBlockLocked(*block);
-  ::ReleaseSRWLockExclusive(&blockLock);
-}
-
-}  // namespace
-
-void keepConsoleBlock(ConsoleBlock* block) { keptBlock.store(block); }
-
-void writeConsoleBlock(ConsoleBlock& block) {
-  ::AcquireSRWLockExclusive(&blockLock);
-  writeBlockLocked(block);
-  ::ReleaseSRWLockExclusive(&blockLock);
-}
-
-// ---- Signals -------------------------------------------------------------
-
-namespace {
-
-std::atomic<bool> breakFlag{false};
-SRWLOCK removeLock = SRWLOCK_INIT;
-std::string* removeOnSignal = nullptr;  // guarded by removeLock
-
-// Runs on a thread of its own. Ctrl-C and Ctrl-Break only raise the flag;
-// closing the console window ends the process, so the console mode is put
-// back, a half-written listing removed and the console's waiting lines
-// written first.
-BOOL WINAPI onConsoleEvent(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    breakFlag = true;
-    return TRUE;
-  }
-  restoreInputMode();
-  ::AcquireSRWLockExclusive(&removeLock);
-  if (removeOnSignal && !removeOnSignal->empty())
-    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
-  ::ReleaseSRWLockExclusive(&removeLock);
-  writeKeptBlock();
-  return FALSE;  // the default handler ends the process
-}
-
-}  // namespace
-
-void installSignalHandlers() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
-
-bool breakRequested() { return breakFlag; }
-
-void endAtOnce(std::string_view line, int exitCode) {
-  restoreInputMode();
-  if (removeOnSignal && !removeOnSignal->empty())
-    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
-  writeKeptBlock();
-  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-  if (error && error != INVALID_HANDLE_VALUE) {
-    writeAll(error, line);
-    writeAll(error, "\r\n");
-  }
-  ::ExitProcess(UINT(exitCode));
-}
-
-void endByBreak() {
-  writeKeptBlock();
-  ::ExitProcess(UINT(STATUS_CONTROL_C_EXIT));
-}
-
-void setRemoveOnSignal(const std::string& hostPath) {
-  ::AcquireSRWLockExclusive(&removeLock);
-  if (!removeOnSignal) removeOnSignal = new std::string;
-  *removeOnSignal = hostPath;
-  ::ReleaseSRWLockExclusive(&removeLock);
 }
 
 }  // namespace vorna::os

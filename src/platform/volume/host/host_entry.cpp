@@ -34,6 +34,15 @@ std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
   return dosAttributes(name, facts);
 }
 
+std::optional<VolumeFailure> hostFailure(std::string_view hostPath, int error) {
+  if (os::answersDosQuestion(error)) return std::nullopt;
+  VolumeFailure failure;
+  failure.where = "host path ";
+  failure.where.append(hostPath);
+  failure.why = os::errorText(error);
+  return failure;
+}
+
 ListingStamp hostListingStamp(std::int64_t modified) {
   auto local = os::localTime(modified);
   if (!local) return ListingStamp{};

@@ -8,6 +8,7 @@
 #include "platform/dos/listing_format.h"
 #include "platform/os/directory.h"
 #include "platform/volume/host/host_attributes.h"
+#include "platform/volume/volume.h"
 
 namespace vorna {
 
@@ -30,6 +31,11 @@ HostEntryKind kindByStat(const std::optional<os::EntryStat>& stat);
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
                              HostEntryFacts facts, const os::Directory* self = nullptr,
                              bool fileSystemMayKeepBits = true);
+
+// A host call about `hostPath` that failed with `error` (errno, or
+// GetLastError on Windows), as a volume tells it; nothing when the error is
+// DOS's own answer (no such entry, no right to open it) or none at all.
+std::optional<VolumeFailure> hostFailure(std::string_view hostPath, int error);
 
 // How a host time (seconds since the epoch) shows in the listing: the local
 // date and clock.

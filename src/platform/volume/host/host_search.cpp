@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
+#include "platform/os/host_path.h"
 #include "platform/volume/host/host_entry.h"
 #include "platform/volume/host/host_order.h"
 
@@ -35,12 +36,35 @@ std::optional<VolumeEntry> entryOf(const os::Directory& dir, std::string_view na
   return entry;
 }
 
+// Keeps the first failure that DOS has no answer for.
+void keepFailure(std::optional<VolumeFailure>& failure, std::string_view hostPath, int error) {
+  if (!failure) failure = hostFailure(hostPath, error);
+}
+
 }  // namespace
 
-std::optional<VolumeEntry> hostEntryNamed(os::Directory& dir, const std::string& directory,
-                                          std::string_view name) {
-  if (name.empty() || (!dir.isOpen() && !dir.open(directory))) return std::nullopt;
-  return entryOf(dir, name, os::EntryType::unknown);
+std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::string_view name,
+                                          std::optional<VolumeFailure>& failure) {
+  os::Directory dir;
+  if (name.empty()) return std::nullopt;
+  if (!dir.open(directory)) {
+    keepFailure(failure, directory, dir.takeError());
+    return std::nullopt;
+  }
+  auto entry = entryOf(dir, name, os::EntryType::unknown);
+  keepFailure(failure, joinHostPath(directory, name), dir.takeError());
+  return entry;
+}
+
+std::optional<VolumeFailure> HostSearch::takeFailure() {
+  std::optional<VolumeFailure> failure = std::move(failure_);
+  failure_.reset();
+  return failure;
+}
+
+void HostSearch::noteFailure(std::string_view name) {
+  int error = dir_.takeError();
+  keepFailure(failure_, name.empty() ? directory_ : joinHostPath(directory_, name), error);
 }
 
 HostSearch::HostSearch(std::string directory, std::string_view pattern, std::uint8_t mask)
@@ -62,6 +86,7 @@ std::optional<VolumeEntry> HostSearch::next() {
     lastTaken_ = candidate.name;
     tookAny_ = true;
     auto entry = entryOf(dir_, candidate.name, candidate.type);
+    noteFailure(candidate.name);
     if (entry && searchMaskAdmits(mask_, entry->attributes)) return entry;
   }
 }
@@ -71,7 +96,10 @@ std::optional<VolumeEntry> HostSearch::next() {
 // mask refuses directories, as the entry's type already says what it is.
 void HostSearch::refill() {
   moreInDirectory_ = false;
-  if (!dir_.open(directory_)) return;
+  if (!dir_.open(directory_)) {
+    noteFailure({});
+    return;
+  }
   if (!dir_.listable()) {
     // A directory that may be entered but not read answers for a name
     // written in its exact spelling.
@@ -97,6 +125,7 @@ void HostSearch::refill() {
     batch_.push_back({std::string(entry.name), entry.type});
     std::push_heap(batch_.begin(), batch_.end(), searchedBefore);
   }
+  noteFailure({});  // a read that ended before the last entry
   std::sort_heap(batch_.begin(), batch_.end(), searchedBefore);
   std::reverse(batch_.begin(), batch_.end());
 }

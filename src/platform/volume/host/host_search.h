@@ -15,11 +15,11 @@
 
 namespace vorna {
 
-// The entry named exactly `name` in the host folder `directory`, opened as
-// `dir` (which it opens when it is not open), or nothing when no file or
-// directory has that name.
-std::optional<VolumeEntry> hostEntryNamed(os::Directory& dir, const std::string& directory,
-                                          std::string_view name);
+// The entry named exactly `name` in the host folder `directory`, or nothing
+// when no file or directory has that name. A call that failed for a reason
+// DOS has no answer for is put in `failure`.
+std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::string_view name,
+                                          std::optional<VolumeFailure>& failure);
 
 class HostSearch final : public EntrySearch {
  public:
@@ -27,6 +27,10 @@ class HostSearch final : public EntrySearch {
   // and a volume-label bit makes it one that finds nothing here.
   HostSearch(std::string directory, std::string_view pattern, std::uint8_t mask);
   std::optional<VolumeEntry> next() override;
+  // The first call on the host that failed, for a reason DOS has no answer
+  // for, since the last take: the search read on as if the entry were not
+  // there.
+  std::optional<VolumeFailure> takeFailure() override;
 
   // A matching name not yet looked at, with the type the directory gave.
   struct Candidate {
@@ -36,6 +40,7 @@ class HostSearch final : public EntrySearch {
 
  private:
   void refill();
+  void noteFailure(std::string_view name);
 
   os::Directory dir_;  // open while names are left to take
   std::string directory_;
@@ -45,6 +50,7 @@ class HostSearch final : public EntrySearch {
   std::string lastTaken_;         // given or refused by the mask
   bool tookAny_ = false;
   bool moreInDirectory_ = false;
+  std::optional<VolumeFailure> failure_;
 };
 
 }  // namespace vorna

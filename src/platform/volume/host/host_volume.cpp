@@ -11,17 +11,39 @@
 namespace vorna {
 namespace {
 
-// A regular file of a host folder.
+// A regular file of a host folder, read on from where the last read ended
+// without moving it, as most reads are.
 class HostFile final : public VolumeFile {
  public:
-  bool open(const std::string& hostPath) { return file_.open(hostPath); }
+  bool open(std::string hostPath, std::optional<VolumeFailure>& failure) {
+    path_ = std::move(hostPath);
+    if (file_.open(path_)) return true;
+    failure = hostFailure(path_, file_.takeError());
+    return false;
+  }
   long readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    return file_.readAt(offset, buffer, size);
+    if (offset != position_ && !file_.seek(offset)) return failed();
+    position_ = offset;
+    long n = file_.read(buffer, size);
+    if (n < 0) return failed();
+    position_ += std::uint64_t(n);
+    return n;
   }
   std::uint64_t size() const override { return file_.size(); }
+  std::optional<VolumeFailure> takeFailure() override { return std::move(failure_); }
 
  private:
+  long failed() {
+    position_ = kUnknownPosition;
+    failure_ = hostFailure(path_, file_.takeError());
+    return -1;
+  }
+
+  static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t(0);
   os::InputFile file_;
+  std::string path_;
+  std::uint64_t position_ = 0;
+  std::optional<VolumeFailure> failure_;
 };
 
 }  // namespace
@@ -51,14 +73,16 @@ std::unique_ptr<EntrySearch> HostVolume::search(VolumePath directory, std::strin
   return std::make_unique<HostSearch>(hostPathOf(directory), pattern, mask);
 }
 
-std::optional<VolumeEntry> HostVolume::lookUp(VolumePath directory, std::string_view name) const {
-  os::Directory dir;
-  return hostEntryNamed(dir, hostPathOf(directory), name);
+std::optional<VolumeEntry> HostVolume::lookUp(VolumePath directory, std::string_view name,
+                                              std::optional<VolumeFailure>& failure) const {
+  return hostEntryNamed(hostPathOf(directory), name, failure);
 }
 
-std::unique_ptr<VolumeFile> HostVolume::open(VolumePath directory, std::string_view name) const {
+std::unique_ptr<VolumeFile> HostVolume::open(VolumePath directory, std::string_view name,
+                                             std::optional<VolumeFailure>& failure) const {
   auto file = std::make_unique<HostFile>();
-  if (name.empty() || !file->open(joinHostPath(hostPathOf(directory), name))) return nullptr;
+  if (name.empty() || !file->open(joinHostPath(hostPathOf(directory), name), failure))
+    return nullptr;
   return file;
 }
 

@@ -27,8 +27,10 @@ class HostVolume final : public Volume {
 
   std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
                                       std::uint8_t mask) const override;
-  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name) const override;
-  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name) const override;
+  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
+                                    std::optional<VolumeFailure>& failure) const override;
+  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
+                                   std::optional<VolumeFailure>& failure) const override;
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
   ListingStamp stampOf(std::int64_t modified) const override;
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/os/directory.h"
+#include "platform/os/host_path.h"
 #include "platform/os/process.h"
-#include "platform/os/terminal.h"
+#include "platform/os/signals.h"
 #include "platform/volume/host/host_entry.h"
 #include "platform/volume/host/host_order.h"
 #include "platform/volume/host/walk_threads.h"
@@ -37,7 +38,8 @@ class Walker {
  public:
   Walker(Walk& walk, bool isMain);
 
-  bool startAtRoot(const std::string& hostRoot);
+  // False when the root cannot be opened; `error` then tells why.
+  bool startAtRoot(const std::string& hostRoot, int& error);
   void walkPart();
   // Waits for work, takes it from another thread and walks it, until no part
   // of the walk is left.
@@ -83,6 +85,10 @@ class Walk {
 
   ListingTotals run(const std::string& hostRoot);
 
+  // Keeps the first failure under a directory that DOS has no answer for
+  // (the errors of `dir` since it was last asked), in words; any thread.
+  void noteFailure(std::string_view dosPath, const os::Directory& dir);
+
   char drive() const { return drive_; }
   ListingOutput& out() { return out_; }
   const os::Directory& root() const { return root_; }
@@ -102,7 +108,17 @@ class Walk {
   bool dosBits_ = false;
   std::vector<std::unique_ptr<Walker>> walkers_;  // all made before any thread starts
   WalkThreads threads_;  // after walkers_: its helpers are joined before they go
+  std::string hostRoot_;
+  std::mutex failureLock_;
+  std::string failure_;  // guarded by failureLock_
 };
+
+std::string rootFailureText(char drive, const std::string& hostRoot, int error) {
+  std::string text = "cannot open the root of drive ";
+  text.append({drive, ':'}).append(" (host path ").append(hostRoot).append(")");
+  if (error != 0) text.append(": ").append(os::errorText(error));
+  return text;
+}
 
 // The DOS attribute byte of an entry: the file system's own bits where it
 // keeps them (one question for the whole walk, as it stays on one file
@@ -117,15 +133,21 @@ std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::st
 // ---- One thread's part -----------------------------------------------------
 
 Walker::Walker(Walk& walk, bool isMain)
-    : walk_(walk), isMain_(isMain), stack_(walk.root(), walk.device(), walk.window()) {}
+    : walk_(walk),
+      isMain_(isMain),
+      stack_(walk.root(), walk.device(), walk.window(),
+             [&walk](std::string_view dosPath, const os::Directory& dir) {
+               walk.noteFailure(dosPath, dir);
+             }) {}
 
-bool Walker::startAtRoot(const std::string& hostRoot) {
+bool Walker::startAtRoot(const std::string& hostRoot, int& error) {
   Level* root;
   {
     std::lock_guard<std::mutex> hold(stack_.lock());
     root = &stack_.pushRoot(walk_.drive());
   }
   if (!root->dir.open(hostRoot)) {
+    error = root->dir.takeError();
     stack_.pop();
     return false;
   }
@@ -195,14 +217,20 @@ void Walker::enterSubdirectory(Level& parent) {
 // own descriptor (where the file system keeps the DOS bits, the rule had
 // them when its parent was read).
 bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
-  if (!child.dir.openChild(parent.dir, name)) return false;
-  auto device = child.dir.deviceId();
-  bool entered = device && *device == walk_.device();
+  bool entered = child.dir.openChild(parent.dir, name);
+  if (entered) {
+    auto device = child.dir.deviceId();
+    entered = device && *device == walk_.device();
+  }
   if (entered && !walk_.fileSystemKeepsDosBits()) {
     entered = listingRole(name, true, parent.pathLength, [&] {
                 return attributesOf(walk_, parent.dir, name, true, &child.dir);
               }) == ListingRole::entered;
   }
+  std::string childPath = stack_.dosPath().substr(0, parent.pathLength);
+  childPath += '\\';
+  childPath += name;
+  walk_.noteFailure(childPath, child.dir);
   if (!entered) child.dir.close();
   return entered;
 }
@@ -229,6 +257,8 @@ void Walker::listDirectory(Level& level) {
         break;
     }
   }
+  // What could not be read of it is passed over, and told.
+  walk_.noteFailure(std::string_view(stack_.dosPath()).substr(0, level.pathLength), level.dir);
   commitSubdirectories(level);
   writeFiles();
 }
@@ -341,10 +371,31 @@ void Walker::helpUntilDone() {
 
 // ---- The threads together -------------------------------------------------
 
+void Walk::noteFailure(std::string_view dosPath, const os::Directory& dir) {
+  int error = dir.takeError();
+  if (os::answersDosQuestion(error)) return;
+  std::lock_guard<std::mutex> hold(failureLock_);
+  if (!failure_.empty()) return;
+  // The host path: the root, then the DOS path's components.
+  std::string hostPath = hostRoot_;
+  for (std::size_t at = 2; at < dosPath.size();) {
+    std::size_t end = std::min(dosPath.find('\\', at + 1), dosPath.size());
+    hostPath = joinHostPath(hostPath, dosPath.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  failure_ = "cannot list ";
+  failure_.append(dosPath.size() == 2 ? std::string(dosPath) + '\\' : std::string(dosPath));
+  failure_.append(" (host path ").append(hostPath).append("): ").append(os::errorText(error));
+}
+
 ListingTotals Walk::run(const std::string& hostRoot) {
-  if (!root_.open(hostRoot)) return {};
-  auto device = root_.deviceId();
-  if (!device) return {};
+  hostRoot_ = hostRoot;
+  ListingTotals notWalked;
+  auto device = root_.open(hostRoot) ? root_.deviceId() : std::nullopt;
+  if (!device) {
+    notWalked.rootFailure = rootFailureText(drive_, hostRoot, root_.takeError());
+    return notWalked;
+  }
   device_ = *device;
   dosBits_ = root_.fileSystemKeepsDosBits();
   for (unsigned i = 0; i < std::max(shape_.threads, 1u); ++i)
@@ -353,7 +404,11 @@ ListingTotals Walk::run(const std::string& hostRoot) {
   // entered, by any thread; the root itself is listed, as it always was.
   if (os::breakRequested()) threads_.stop();
   Walker& first = *walkers_[0];
-  if (!first.startAtRoot(hostRoot)) return {};
+  int error = 0;
+  if (!first.startAtRoot(hostRoot, error)) {
+    notWalked.rootFailure = rootFailureText(drive_, hostRoot, error);
+    return notWalked;
+  }
   first.walkPart();
   first.helpUntilDone();
   // No part is left, so no helper starts another now.
@@ -364,6 +419,7 @@ ListingTotals Walk::run(const std::string& hostRoot) {
     totals.files += walker->totals().files;
     totals.bytes += walker->totals().bytes;
   }
+  totals.failure = failure_;
   return totals;
 }
 

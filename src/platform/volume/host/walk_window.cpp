@@ -102,6 +102,7 @@ bool WalkStack::reopen(Level& level) {
     auto device = level.dir.deviceId();
     opened = device && *device == device_;
   }
+  noteFailure_(std::string_view(dosPath_).substr(0, level.pathLength), level.dir);
   std::lock_guard<std::mutex> hold(lock_);
   if (opened) {
     ++openLevels_;

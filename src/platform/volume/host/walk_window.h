@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -44,10 +45,14 @@ struct Level {
 // them without it.
 class WalkStack {
  public:
+  // Told of what a directory's calls met, with the directory's DOS path.
+  using FailureNote = std::function<void(std::string_view dosPath, const os::Directory& dir)>;
+
   // `root` is the walk's root, open for the whole walk; a directory opened
   // again must lie on `device`.
-  WalkStack(const os::Directory& root, std::uint64_t device, std::size_t window)
-      : root_(root), device_(device), window_(window) {}
+  WalkStack(const os::Directory& root, std::uint64_t device, std::size_t window,
+            FailureNote noteFailure)
+      : root_(root), device_(device), window_(window), noteFailure_(std::move(noteFailure)) {}
 
   std::mutex& lock() { return lock_; }
   bool empty() const { return levels_.empty(); }
@@ -93,6 +98,7 @@ class WalkStack {
   const os::Directory& root_;
   const std::uint64_t device_;
   const std::size_t window_;
+  const FailureNote noteFailure_;
   std::mutex lock_;
   std::deque<Level> levels_;
   std::string dosPath_;

@@ -1,0 +1,107 @@
+// The console's control events on Windows, which break or end a run, and
+// what the process sees to before it ends: the console's mode, the listing,
+// the console's lines.
+#include "platform/os/signals.h"
+
+#include <atomic>
+#include <string>
+
+#include "platform/os/terminal.h"
+#include "platform/os/win32/terminal_signals.h"
+#include "platform/os/win32/win32_common.h"
+
+namespace vorna::os {
+
+using namespace win32;
+
+// ---- The console block ---------------------------------------------------
+
+namespace {
+
+// The console event handler runs on a thread of its own: the lock keeps it
+// from writing a block that the run is writing too.
+SRWLOCK blockLock = SRWLOCK_INIT;
+std::atomic<ConsoleBlock*> keptBlock{nullptr};
+
+void writeBlockLocked(ConsoleBlock& block) {
+  std::size_t end = block.filled.load(std::memory_order_acquire);
+  writeStandardOutput(std::string_view(block.data, end));
+  block.filled.store(0, std::memory_order_relaxed);
+}
+
+void writeKeptBlock() {
+  ::AcquireSRWLockExclusive(&blockLock);
+  if (ConsoleBlock* block = keptBlock.load()) writeBlockLocked(*block);
+  ::ReleaseSRWLockExclusive(&blockLock);
+}
+
+}  // namespace
+
+void keepConsoleBlock(ConsoleBlock* block) { keptBlock.store(block); }
+
+void writeConsoleBlock(ConsoleBlock& block) {
+  ::AcquireSRWLockExclusive(&blockLock);
+  writeBlockLocked(block);
+  ::ReleaseSRWLockExclusive(&blockLock);
+}
+
+// ---- Signals -------------------------------------------------------------
+
+namespace {
+
+std::atomic<bool> breakFlag{false};
+SRWLOCK removeLock = SRWLOCK_INIT;
+std::string* removeOnSignal = nullptr;  // guarded by removeLock
+
+// Runs on a thread of its own. Ctrl-C and Ctrl-Break only raise the flag;
+// closing the console window ends the process, so the console mode is put
+// back, a listing not yet deleted removed and the console's waiting lines
+// written first.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    breakFlag = true;
+    return TRUE;
+  }
+  restoreInputMode();
+  ::AcquireSRWLockExclusive(&removeLock);
+  if (removeOnSignal && !removeOnSignal->empty())
+    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  ::ReleaseSRWLockExclusive(&removeLock);
+  writeKeptBlock();
+  return FALSE;  // the default handler ends the process
+}
+
+}  // namespace
+
+void installSignalHandlers() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
+
+bool breakRequested() { return breakFlag; }
+
+void endAtOnce(std::string_view line, int exitCode) {
+  restoreInputMode();
+  if (removeOnSignal && !removeOnSignal->empty())
+    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  writeKeptBlock();
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (error && error != INVALID_HANDLE_VALUE) {
+    writeAll(error, line);
+    writeAll(error, "\r\n");
+  }
+  ::ExitProcess(UINT(exitCode));
+}
+
+void endByBreak() {
+  if (removeOnSignal && !removeOnSignal->empty())
+    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  writeKeptBlock();
+  ::ExitProcess(UINT(STATUS_CONTROL_C_EXIT));
+}
+
+void setRemoveOnSignal(const std::string& hostPath) {
+  ::AcquireSRWLockExclusive(&removeLock);
+  if (!removeOnSignal) removeOnSignal = new std::string;
+  *removeOnSignal = hostPath;
+  ::ReleaseSRWLockExclusive(&removeLock);
+}
+
+}  // namespace vorna::os

@@ -1,0 +1,182 @@
+// A drive listing that could not be made, or not read back, is a check not
+// made: one line on standard error says why, the report goes on as before,
+// and a final exit code 0 becomes 2. The host search runs as a function on a
+// small tree; the system layer's fault table fails the calls named.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/host_search.h"
+#include "platform/os/posix/system_calls.h"
+#include "support/memory_run.h"
+
+namespace vorna::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Fails the first call of one kind that is about a path ending in `suffix`
+// (for the descriptor calls: a descriptor opened on such a path) with EIO.
+struct PathFault {
+  std::string suffix;
+  bool whenReadBack = false;  // only an open for reading, and its descriptor
+  int fd = -1;
+  bool failed = false;
+  bool matches(const char* path) const { return std::string_view(path).ends_with(suffix); }
+  bool failNow() {
+    if (failed) return false;
+    failed = true;
+    errno = EIO;
+    return true;
+  }
+};
+PathFault fault;
+os::SystemCalls real;
+
+bool opensThe(const char* path, int flags) {
+  return fault.matches(path) && (!fault.whenReadBack || (flags & O_ACCMODE) == O_RDONLY);
+}
+
+int openNoting(const char* path, int flags, mode_t mode) {
+  int fd = real.open(path, flags, mode);
+  if (fd >= 0 && opensThe(path, flags)) fault.fd = fd;
+  return fd;
+}
+
+void failOpen() {
+  os::systemCalls().open = [](const char* path, int flags, mode_t mode) {
+    return opensThe(path, flags) && fault.failNow() ? -1 : openNoting(path, flags, mode);
+  };
+}
+void failOpenAt() {
+  os::systemCalls().openat = [](int at, const char* path, int flags, mode_t mode) {
+    return fault.matches(path) && fault.failNow() ? -1 : real.openat(at, path, flags, mode);
+  };
+}
+void failLstat() {
+  os::systemCalls().lstat = [](const char* path, struct stat* st) {
+    return fault.matches(path) && fault.failNow() ? -1 : real.lstat(path, st);
+  };
+}
+void failFstat() {
+  os::systemCalls().open = openNoting;
+  os::systemCalls().fstat = [](int fd, struct stat* st) {
+    return fd == fault.fd && fault.failNow() ? -1 : real.fstat(fd, st);
+  };
+}
+void failUnlink() {
+  os::systemCalls().unlink = [](const char* path) {
+    return fault.matches(path) && fault.failNow() ? -1 : real.unlink(path);
+  };
+}
+void failRead() {
+  os::systemCalls().open = openNoting;
+  os::systemCalls().read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+    return fd == fault.fd && fault.failNow() ? -1 : real.read(fd, buffer, size);
+  };
+}
+
+enum class Fault { none, root, lstat, unlink, openBack, fstatBack, readBack };
+
+struct Case {
+  const char* what;
+  std::function<void(const TempTree&)> arrange;  // what has the listing's name
+  Fault fail;
+  Lines report;      // after "Searching for *.X files..."
+  std::string note;  // the line on standard error; empty: the fault's own
+  bool kept;         // what has the name is left as it was
+};
+
+void install(Fault fail, const std::string& root) {
+  os::restoreSystemCalls();
+  real = os::systemCalls();
+  bool readBack = fail == Fault::openBack || fail == Fault::fstatBack || fail == Fault::readBack;
+  fault = PathFault{fail == Fault::root ? root : "vornachk.$$$", readBack};
+  switch (fail) {
+    case Fault::none: break;
+    case Fault::root: failOpenAt(); break;
+    case Fault::lstat: failLstat(); break;
+    case Fault::unlink: failUnlink(); break;
+    case Fault::openBack: failOpen(); break;
+    case Fault::fstatBack: failFstat(); break;
+    case Fault::readBack: failRead(); break;
+  }
+}
+
+const std::string kEio = std::strerror(EIO);
+const Lines kNone = {"No *.X files were found."};
+
+TEST(ListingNotMade, SaysWhyAndIsNoPass) {
+  auto oldListing = [](const TempTree& tree) {
+    tree.writeFile("DAXL/vornachk.$$$", "Directory of C:\\OLD\r\nO        X  1\r\n");
+    tree.writeFile("OLD/O.X", "U news gate\r\n");
+  };
+  const Lines oldFound = {"The following host was found:", "    gate  (in C:\\OLD\\O.X)", "",
+                          "Your host name \"gate\" was found."};
+  const std::string create = "vornachk: cannot create the drive listing vornachk.$$$: ";
+  const Case cases[] = {
+      {"a read-only file, read as it stands",
+       [&](const TempTree& tree) {
+         oldListing(tree);
+         tree.setMode("DAXL/vornachk.$$$", 0444);
+       },
+       Fault::none, oldFound, create + "a read-only file has that name", true},
+      {"a directory", [](const TempTree& tree) { tree.makeDir("DAXL/vornachk.$$$"); },
+       Fault::none, kNone, create + "a directory has that name", true},
+      {"a FIFO", [](const TempTree& tree) { tree.makeFifo("DAXL/vornachk.$$$"); }, Fault::none,
+       kNone, create + "a link, a FIFO or a device has that name", true},
+      {"a dangling link",
+       [](const TempTree& tree) { tree.symlink("NOWHERE", "DAXL/vornachk.$$$"); }, Fault::none,
+       kNone, create + "a link, a FIFO or a device has that name", true},
+      {"a hidden file",
+       [](const TempTree& tree) {
+         tree.writeFile("DAXL/vornachk.$$$", "");
+         tree.makeHidden("DAXL/vornachk.$$$");
+       },
+       Fault::none, kNone, create + "a hidden or system file has that name", true},
+      {"EIO on its lstat", nullptr, Fault::lstat, kNone, create + kEio, false},
+      {"EIO on the removal of an old listing", oldListing, Fault::unlink, oldFound,
+       create + kEio, false},
+      {"EIO on the open of the drive's root", nullptr, Fault::root, kNone, "", false},
+      {"EIO on its open when read back", nullptr, Fault::openBack, kNone, "", false},
+      {"EIO on its fstat when read back", nullptr, Fault::fstatBack, kNone, "", false},
+      {"EIO on its read when read back", nullptr, Fault::readBack, kNone, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.makeDir("DAXL/SPOOL");  // in the current directory: the root is not opened for it
+    tree.writeFile("FAR/AWAY/A0001.X", "U news gate\n");  // what the lister would find
+    if (c.arrange) c.arrange(tree);
+    std::string note = c.note;
+    if (c.fail == Fault::root) {
+      note = "vornachk: cannot make the drive listing vornachk.$$$: cannot open the root of "
+             "drive C: (host path " + tree.root() + "): " + kEio;
+    } else if (note.empty()) {
+      note = std::string("vornachk: cannot ") + (c.fail == Fault::readBack ? "read" : "open") +
+             " vornachk.$$$ (host path " + tree.path("DAXL/vornachk.$$$") + "): " + kEio;
+    }
+    MemoryRun memory(tree);
+    install(c.fail, tree.root());
+    std::optional<int> exitCode = memory.endCode([](vorna::Run& run) {
+      hostSearch(run, "gate", "C:\\DAXL\\SPOOL\\");
+      run.endRun(0);
+    });
+    os::restoreSystemCalls();
+    EXPECT_EQ(exitCode, 2);
+    Lines expected = {"Searching for *.X files..."};
+    expected.insert(expected.end(), c.report.begin(), c.report.end());
+    EXPECT_EQ(memory.lines(), expected);
+    EXPECT_EQ(memory.portNotes(), Lines{note});
+    EXPECT_EQ(tree.exists("DAXL/vornachk.$$$"), c.kept);
+  }
+}
+
+}  // namespace
+}  // namespace vorna::test
