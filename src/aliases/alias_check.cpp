@@ -1,6 +1,7 @@
 #include "aliases/alias_check.h"
 
 #include "aliases/alias_line.h"
+#include "run/control_file_notes.h"
 #include "run/run.h"
 #include "platform/text_file.h"
 
@@ -23,13 +24,14 @@ namespace {
 // cannot be opened or read reads as ended, so the check ends quietly.
 void aliasListCheck(Run& run) {
   if (!run.disk().fileExists("aliasin.lst")) {
+    noteHiddenControlFile(run, "aliasin.lst");
     run.reportLine("ALIASIN.LST not found. This is not an error.");
     return;
   }
   run.reportLine("");
   run.reportLine("Checking ALIASIN.LST");
   TextFile aliases;
-  aliases.open(run.disk(), "aliasin.lst");
+  openControlFile(run, aliases, "aliasin.lst");
   while (!aliases.atEnd()) {
     std::string_view line = aliases.readLine();
     auto alias = splitAliasLine(line);

@@ -5,6 +5,7 @@
 #include "boards/board_reference.h"
 #include "boards/host_config_reader.h"
 #include "boards/news_list_check.h"
+#include "run/control_file_notes.h"
 #include "run/run.h"
 #include "platform/byte_file.h"
 
@@ -36,6 +37,7 @@ void messageBoardCrossCheck(Run& run, std::string_view boardName,
                             std::string_view topicBoardName) {
   run.reportLine("");
   if (!run.disk().fileExists("news.lst")) {
+    noteHiddenControlFile(run, "news.lst");
     run.reportLine("NEWS.LST not found. This is not an error.");
     return;
   }

@@ -1,6 +1,7 @@
 #include "boards/news_list_check.h"
 
 #include "boards/board_reference.h"
+#include "run/control_file_notes.h"
 #include "run/run.h"
 #include "platform/text_file.h"
 
@@ -17,7 +18,7 @@ std::optional<std::string_view> newsBoardName(std::string_view line) {
 void newsListCheck(Run& run, const BoardTable& boards) {
   run.reportLine("Checking NEWS.LST");
   TextFile news;
-  news.open(run.disk(), "news.lst");
+  openControlFile(run, news, "news.lst");
   while (!news.atEnd()) {
     std::string_view line = news.readLine();
     if (auto name = newsBoardName(line)) checkBoardReference(run, boards, *name, line);

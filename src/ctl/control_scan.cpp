@@ -6,6 +6,7 @@
 
 #include "ctl/control_line.h"
 #include "ctl/value_checks.h"
+#include "run/control_file_notes.h"
 #include "run/run.h"
 #include "platform/dos/path_text.h"
 #include "platform/text_file.h"
@@ -74,7 +75,7 @@ void scanControlFile(Run& run, ControlScanResults& results) {
   // A vorna.ctl that cannot be opened or read reads as an empty file, so the
   // loop always ends and the tally reports what is missing.
   TextFile file;
-  file.open(run.disk(), "vorna.ctl");
+  openControlFile(run, file, "vorna.ctl");
   while (!file.atEnd()) {
     std::string_view controlLine = file.readLine();
     // Comments and colon-less lines, most lines of a long file, are passed

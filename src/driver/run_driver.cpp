@@ -6,6 +6,7 @@
 #include "boards/board_cross_check.h"
 #include "ctl/control_scan.h"
 #include "ctl/key_tally.h"
+#include "run/control_file_notes.h"
 #include "run/run.h"
 #include "hosts/host_search.h"
 #include "platform/drive_table_setup.h"
@@ -41,6 +42,7 @@ constexpr std::string_view kHelpText[] = {
 void checkControlFilesPresent(Run& run) {
   Disk& disk = run.disk();
   if (!disk.fileExists("vorna.ctl")) {
+    noteHiddenControlFile(run, "vorna.ctl");
     run.reportLine("ERROR: VORNA.CTL not found.");
     run.reportLine("");
     run.reportLine("       You should use VORNA.CTL for your main VORNA control file.");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos/line_reader.h"
+#include "platform/os/signals.h"
 
 namespace vorna {
 namespace {
@@ -22,6 +23,7 @@ class StandardOutput final : public ConsoleOutput {
   void keepBlock(os::ConsoleBlock* block) override { os::keepConsoleBlock(block); }
   void writeBlock(os::ConsoleBlock& block) override { os::writeConsoleBlock(block); }
   std::string_view lineEnd() const override { return os::consoleLineEnd(); }
+  int writeError() const override { return os::standardOutputError(); }
 };
 
 }  // namespace

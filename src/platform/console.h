@@ -26,6 +26,8 @@ class ConsoleOutput {
   // Writes the block's waiting bytes and empties it.
   virtual void writeBlock(os::ConsoleBlock& block) = 0;
   virtual std::string_view lineEnd() const = 0;
+  // The error of the first block that could not be written whole, 0 if none.
+  virtual int writeError() const { return 0; }
 
  protected:
   ~ConsoleOutput() = default;
@@ -46,6 +48,8 @@ class Console {
   void writeLine(std::string_view line);
   // Writes what is buffered.
   void finish();
+  // The system's error when some line could not be written, else 0.
+  int writeError() const { return output_.writeError(); }
 
  private:
   void append(std::string_view bytes);

@@ -68,7 +68,8 @@ void Disk::noteUnmappedDrive(char drive) const {
   line += drive;
   line += ": is not mapped (VORNACHK_DRIVE_";
   line += drive;
-  line += " is not set), so its root is /";
+  line += (table_.emptyVariables & bit) ? " is empty" : " is not set";
+  line += "), so its root is /";
   notes_.tell(line);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace vorna {
 struct DriveTable {
   std::array<std::unique_ptr<Volume>, 26> volumes;  // one per letter A..Z, never null
   std::array<bool, 26> mapped{};  // the letter's volume was given, not the host root
+  std::uint32_t emptyVariables = 0;  // one bit per letter whose variable is set but empty
   CurrentDirectory current;
   // The host folder in which the run creates, reads back and deletes the
   // files it writes (the log and the listing).

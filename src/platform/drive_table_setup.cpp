@@ -13,17 +13,27 @@ std::string variableName(std::string_view prefix, char letter) {
   return name;
 }
 
-// A variable spelt in lower case is not read, so that a mapping means the
-// same on every system; the operator is told, since it looks like one.
-void noteLowerCaseVariables(char letter, std::vector<std::string>& notes) {
-  if (!os::environmentIsCaseSensitive()) return;
-  char lower = char(letter - 'A' + 'a');
-  for (const std::string& name :
-       {variableName("vornachk_drive_", lower), variableName("VORNACHK_DRIVE_", lower)}) {
-    if (!os::environment(name.c_str())) continue;
+bool equalWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// A variable spelt in any other case than the capital one is not read, so
+// that a mapping means the same on every system; the operator is told,
+// since it looks like one.
+void noteMisspeltVariables(char letter, const std::vector<std::string>& names,
+                           std::vector<std::string>& notes) {
+  std::string capital = variableName("VORNACHK_DRIVE_", letter);
+  for (const std::string& name : names) {
+    if (name == capital || !equalWithoutCase(name, capital)) continue;
     std::string note = "vornachk: ";
-    note.append(name).append(" is not read; the variable is ");
-    note.append(variableName("VORNACHK_DRIVE_", letter));
+    note.append(name).append(" is not read; the variable is ").append(capital);
     notes.push_back(std::move(note));
   }
 }
@@ -33,12 +43,15 @@ void noteLowerCaseVariables(char letter, std::vector<std::string>& notes) {
 DriveSetup driveSetupFromEnvironment() {
   DriveSetup setup;
   std::array<std::string, 26> mapped;
+  std::uint32_t emptyVariables = 0;
+  const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
     char letter = char('A' + i);
     std::string name = variableName("VORNACHK_DRIVE_", letter);
     auto value = os::environment(name.c_str());
-    noteLowerCaseVariables(letter, setup.notes);
+    noteMisspeltVariables(letter, names, setup.notes);
     if (!value || value->empty()) {
+      if (value) emptyVariables |= std::uint32_t(1) << i;
       mapped[i] = os::unmappedDriveRoot(letter);
       continue;
     }
@@ -59,6 +72,7 @@ DriveSetup driveSetupFromEnvironment() {
   }
   // The current directory is reached as ".", however deep it lies.
   setup.table = hostDriveTable(mapped, *workingDirectory, std::string(1, '.'));
+  setup.table.emptyVariables = emptyVariables;
   return setup;
 }
 

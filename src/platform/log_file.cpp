@@ -1,14 +1,41 @@
 #include "platform/log_file.h"
 
+#include "platform/dos/dos_attributes.h"
+#include "platform/os/process.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
 
-bool LogFile::open(const std::string& hostPath) { return createForWriting(file_, hostPath); }
+bool LogFile::open(const std::string& hostPath) {
+  os::clearSystemError();
+  opened_ = createForWriting(file_, hostPath);
+  openError_ = opened_ ? 0 : os::lastSystemError();
+  writeError_ = 0;
+  return opened_;
+}
 
 // Text and line end in one write, so the log always holds every line so far.
-void LogFile::writeLine(std::string_view line) { file_.write(line, "\r\n"); }
+void LogFile::writeLine(std::string_view line) {
+  if (!file_.write(line, "\r\n") && opened_ && writeError_ == 0)
+    writeError_ = file_.lastError() ? file_.lastError() : -1;
+}
 
-void LogFile::close() { file_.close(); }
+void LogFile::close() {
+  file_.close();
+  if (opened_ && writeError_ == 0) writeError_ = file_.lastError();
+}
+
+LogRefusal whyLogRefused(const std::string& hostPath, int openError) {
+  auto facts = os::linkStat(hostPath);
+  // The host failing is its own reason, whatever stands under the name.
+  if (openError != 0 && !os::answersDosQuestion(openError))
+    return {os::errorText(openError), facts && facts->isRegular};
+  if (!facts) return {"no file can be created in that directory", false};
+  if (facts->isDirectory) return {"it is a directory", false};
+  if (!facts->isRegular) return {"it is a symbolic link or no regular file", true};
+  if (isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath)))
+    return {"it is read-only", true};
+  return {"it cannot be replaced in that directory", true};
+}
 
 }  // namespace vorna

@@ -34,7 +34,8 @@ struct TextFile::Source final : ChunkSource {
 TextFile::TextFile() : source_(std::make_unique<Source>()) {}
 TextFile::~TextFile() = default;
 
-bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t readLimit) {
+bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t readLimit,
+                    UnixLineEndsNote onUnixLineEnds) {
   close();
   Source& s = *source_;
   s.failed = false;
@@ -48,6 +49,10 @@ bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t read
   s.dosPath.assign(dosPath);
   s.left = readLimit;
   reader_.reset(source_.get());
+  // Only a file of the host's own can be mended on the host.
+  if (onUnixLineEnds && !s.file->hostPath().empty())
+    reader_.watchForUnixLineEnds(
+        [tell = std::move(onUnixLineEnds), path = s.file->hostPath()] { tell(path); });
   return true;
 }
 

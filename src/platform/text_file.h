@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/line_reader.h"
 
@@ -21,9 +24,17 @@ class TextFile {
   // that is not open reads as one that has ended. No more than `readLimit`
   // bytes of the file are read: the rest reads as not there. An open or a
   // read that fails for a reason DOS has no answer for is told through the
-  // disk, and the file then reads as ended.
+  // disk, and the file then reads as ended. `onUnixLineEnds`, when given, is
+  // given the host path once the text has ended if it held line feeds and no
+  // carriage return.
+  using UnixLineEndsNote = std::function<void(const std::string& hostPath)>;
   bool open(const Disk& disk, std::string_view dosPath,
-            std::size_t readLimit = std::numeric_limits<std::size_t>::max());
+            std::size_t readLimit = std::numeric_limits<std::size_t>::max(),
+            UnixLineEndsNote onUnixLineEnds = {});
+  bool open(const Disk& disk, std::string_view dosPath, UnixLineEndsNote onUnixLineEnds) {
+    return open(disk, dosPath, std::numeric_limits<std::size_t>::max(),
+                std::move(onUnixLineEnds));
+  }
   void close();
   // The host failed under an open or a read of this file (told already).
   bool hostFailed() const;

@@ -5,7 +5,10 @@ namespace vorna {
 Run::Run(Disk& disk, Console& console, Keyboard& keyboard)
     : disk_(disk), console_(console), keyboard_(keyboard) {}
 
-void Run::openReportLog() { log_.open(disk_.hostPathInCurrentDirectory("vornachk.log")); }
+void Run::openReportLog() {
+  std::string hostPath = disk_.hostPathInCurrentDirectory("vornachk.log");
+  if (!log_.open(hostPath)) tellLogRefused(hostPath);
+}
 
 void Run::reportLine(std::string_view line) {
   // Ctrl-Break ends the run before the next line, which is then never shown.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -52,6 +53,11 @@ class Run {
 
  private:
   [[noreturn]] void finish(int exitCode);
+  // The port's lines about the two copies of the report.
+  void tellLogRefused(const std::string& hostPath);
+  // Tells which copy of the report could not be written; when neither
+  // could, a final 0 becomes 2. Gives the exit code to end with.
+  int tellLostCopies(int exitCode);
 
   Disk& disk_;
   Console& console_;

@@ -9,6 +9,7 @@ void Run::finish(int exitCode) {
   console_.finish();
   keyboard_.restore();
   log_.close();
+  exitCode = tellLostCopies(exitCode);
   if (endHook_) endHook_(exitCode);
   if (exitCode == kEndedByBreak) os::endByBreak();
   os::exitProcess(exitCode);

@@ -254,8 +254,17 @@ TEST_F(HostFailure, EveryFailedCallOfAWholeRun) {
           EXPECT_EQ(failed.exitCode, 0);
           continue;
         }
-        // Told: one line that names what failed and why.
+        // Told: one line that names what failed and why. The log is a copy of
+        // the report, not a check: the console still holds the report whole.
         ASSERT_EQ(failed.notes.size(), 1u) << testing::PrintToString(failed.notes);
+        if (faults.failedOn.ends_with("vornachk.log")) {
+          EXPECT_TRUE(failed.notes[0].starts_with("vornachk: vornachk.log ")) << failed.notes[0];
+          EXPECT_NE(failed.notes[0].find("(Input/output error)"), std::string::npos)
+              << failed.notes[0];
+          EXPECT_EQ(failed.lines, clean.lines);
+          EXPECT_EQ(failed.exitCode, 0);
+          continue;
+        }
         EXPECT_TRUE(failed.notes[0].starts_with("vornachk: cannot ")) << failed.notes[0];
         EXPECT_TRUE(failed.notes[0].ends_with(": Input/output error")) << failed.notes[0];
         EXPECT_NE(failed.exitCode, 0);

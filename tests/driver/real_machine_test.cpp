@@ -67,7 +67,14 @@ TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
     tree.setMode(dir, 0755);
   tree.setMode("BBS/DAXL", 0777);
   tree.setMode("BBS", 0711);
-  CheckerRun run = runChecker(tree, {.cwd = "BBS/DAXL", .userId = 65534});
+  // The build's program may lie where that user cannot go (a checkout in a
+  // home directory of mode 700): a copy in the tree is reachable.
+  tree.makeDir("BIN");
+  tree.setMode("BIN", 0755);
+  std::filesystem::copy_file(VORNACHK_BINARY, tree.path("BIN/vornachk"));
+  tree.setMode("BIN/vornachk", 0755);
+  CheckerRun run =
+      runChecker(tree, {.cwd = "BBS/DAXL", .userId = 65534, .binary = tree.path("BIN/vornachk")});
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_NE(run.console.find("Your host name \"gate\" was found."), std::string::npos)
       << run.console;
@@ -88,12 +95,11 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
   std::string good = runChecker(tree).console;
   ASSERT_NE(good.find("(in C:\\FAR\\A0001.X)"), std::string::npos);
   int worked = 0, ended = 0;
-  // Fine steps where a run begins to fit, as the band in which it starts
-  // but runs out is narrow; whole megabytes above.
-  for (unsigned long kilobytes = 1024; kilobytes <= 48 * 1024;
-       kilobytes += kilobytes < 8 * 1024 ? 128 : 1024) {
-    SCOPED_TRACE(kilobytes);
-    CheckerRun run = runChecker(tree, {.addressSpaceLimit = kilobytes << 10});
+  // Quarter megabytes: the span between too little to start and enough to
+  // run may be narrower than a megabyte.
+  for (unsigned long quarters = 4; quarters <= 4 * 48; ++quarters) {
+    SCOPED_TRACE(quarters);
+    CheckerRun run = runChecker(tree, {.addressSpaceLimit = quarters << 18});
     EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
     if (run.exitCode == 127) continue;  // too little to start the program at all
     if (run.exitCode == 0) {

@@ -209,8 +209,9 @@ long residentGrowthKb(const std::function<void()>& body) {
     body();
     ::getrusage(RUSAGE_SELF, &after);
     long growth = after.ru_maxrss - before.ru_maxrss;
-    ::write(pipeFds[1], &growth, sizeof growth);
-    ::_exit(0);
+    // A short write leaves growth at -1 in the parent, which fails the test.
+    bool whole = ::write(pipeFds[1], &growth, sizeof growth) == ssize_t(sizeof growth);
+    ::_exit(whole ? 0 : 1);
   }
   ::close(pipeFds[1]);
   long growth = -1;

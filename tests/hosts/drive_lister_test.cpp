@@ -119,6 +119,38 @@ TEST_F(DriveLister, LeavesOutWhatDirWouldNotShowOrCouldNotCarry) {
                     }));
 }
 
+// DOSBox-X's sidecars hide what they mark, show a dot name they mark
+// plain, and are never listed themselves.
+TEST_F(DriveLister, SidecarFilesHideAndAreNeverListed) {
+  const std::string sidecar = ".DBLOCALFILE_ATR_";
+  xFile("SHOWN.X");
+  xFile("HIDDEN.X");
+  tree.writeFile("drive/" + sidecar + "HIDDEN.X", "hh");
+  xFile("SYSTEM.X");
+  tree.writeFile("drive/" + sidecar + "SYSTEM.X", "ssss");
+  xFile("KEPT.X");  // its user.DOSATTRIB is asked first
+  tree.setDosAttrib("drive/KEPT.X", "0x20");
+  tree.writeFile("drive/" + sidecar + "KEPT.X", "hh");
+  xFile(".dot.x");
+  tree.writeFile("drive/" + sidecar + ".dot.x", "");
+  xFile(sidecar + "ALONE.X");  // a sidecar that DOSATTRIB would show
+  tree.setDosAttrib("drive/" + sidecar + "ALONE.X", "0x20");
+  xFile("HID/IN.X");
+  tree.writeFile("drive/" + sidecar + "HID", "hh");
+  xFile(".open/IN.X");
+  tree.writeFile("drive/" + sidecar + ".open", "");
+  xFile(sidecar + "DIR/IN.X");
+  EXPECT_EQ(list(), logText({
+                        "Directory of C:\\",
+                        entry(".dot", "9"),
+                        entry("KEPT", "9"),
+                        entry("SHOWN", "9"),
+                        "Directory of C:\\.open",
+                        entry("IN", "9"),
+                        "        4 file(s)             36 bytes",
+                    }));
+}
+
 // The header carries the name, blanks and all, as the host search reads it
 // from its 14th byte to its end; a file name with a blank stays out.
 TEST_F(DriveLister, EntersDirectoriesWhoseNamesHoldBlanks) {

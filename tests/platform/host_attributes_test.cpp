@@ -115,5 +115,58 @@ TEST(HostAttributes, AttributeByteOfAnEntry) {
   }
 }
 
+struct SidecarCase {
+  std::string name;
+  bool isDirectory;
+  std::optional<std::string> dosAttrib;
+  std::optional<std::uint8_t> fileSystemBits;
+  std::optional<std::uint64_t> sidecarSize;
+  std::uint8_t expected;
+  DosBitsSource source;
+};
+
+// A sidecar's size carries hidden (2) and system (4); 1 turns the archive bit
+// around. It counts only without a usable user.DOSATTRIB, and in place of the
+// rule for dot names.
+TEST(HostAttributes, SidecarSizeCarriesTheBits) {
+  using enum DosBitsSource;
+  const SidecarCase cases[] = {
+      {"FILE.TXT", false, std::nullopt, std::nullopt, 0, 0x00, sidecar},
+      {"FILE.TXT", false, std::nullopt, std::nullopt, 2, 0x02, sidecar},
+      {"FILE.TXT", false, std::nullopt, std::nullopt, 4, 0x04, sidecar},
+      {"FILE.TXT", false, std::nullopt, std::nullopt, 6, 0x06, sidecar},
+      {"FILE.TXT", false, std::nullopt, std::nullopt, 1, 0x20, sidecar},
+      {"FILE.TXT", false, std::nullopt, std::nullopt, 3, 0x22, sidecar},
+      {"FILE.TXT", false, std::nullopt, std::nullopt, 0x39, 0x20, sidecar},  // only bits 1, 2, 4
+      {"DIR", true, std::nullopt, std::nullopt, 2, 0x12, sidecar},
+      {".profile", false, std::nullopt, std::nullopt, 0, 0x00, sidecar},
+      {".profile", false, std::nullopt, std::nullopt, std::nullopt, 0x02, dotName},
+      {"FILE.TXT", false, "0x0", std::nullopt, 6, 0x00, dosAttrib},
+      {"FILE.TXT", false, "0x20", std::nullopt, 1, 0x20, dosAttrib},
+      {"FILE.TXT", false, "0x", std::nullopt, 2, 0x02, sidecar},
+      {"FILE.TXT", false, std::nullopt, 0x00, 2, 0x00, fileSystem},
+      {"FILE.TXT", false, std::nullopt, std::nullopt, std::nullopt, 0x00, none},
+  };
+  for (const SidecarCase& c : cases) {
+    HostEntryFacts facts;
+    facts.isDirectory = c.isDirectory;
+    if (c.dosAttrib) facts.dosAttrib = std::string_view(*c.dosAttrib);
+    facts.fileSystemBits = c.fileSystemBits;
+    facts.sidecarSize = c.sidecarSize;
+    SCOPED_TRACE(c.name + " " + testing::PrintToString(c.dosAttrib) + " " +
+                 testing::PrintToString(c.sidecarSize));
+    EXPECT_EQ(int(dosAttributes(c.name, facts)), int(c.expected));
+    EXPECT_EQ(dosBitsSource(c.name, facts), c.source);
+  }
+}
+
+TEST(HostAttributes, SidecarNames) {
+  EXPECT_TRUE(isAttributeSidecarName(".DBLOCALFILE_ATR_VORNA.CTL"));
+  EXPECT_TRUE(isAttributeSidecarName(".DBLOCALFILE_ATR_"));
+  EXPECT_FALSE(isAttributeSidecarName(".dblocalfile_atr_VORNA.CTL"));  // the host's bytes
+  EXPECT_FALSE(isAttributeSidecarName(".DBLOCALFILE_AT"));
+  EXPECT_FALSE(isAttributeSidecarName("X.DBLOCALFILE_ATR_A"));
+}
+
 }  // namespace
 }  // namespace vorna

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,59 @@ TEST(LineReader, ResetStartsAfresh) {
   // The LF at the start of another text is not the end of the last CR.
   reader.reset(&second);
   EXPECT_EQ(readAll(reader), (Lines{"\nB"}));
+}
+
+}  // namespace
+}  // namespace vorna
+
+namespace vorna {
+namespace {
+
+struct LineEndsCase {
+  std::string text;
+  bool unixLineEnds;
+};
+
+// A text with line feeds and no carriage return before its end (or its
+// Ctrl-Z) is told once, however it is split into blocks, and by the time its
+// first line has been read: all of it is that line.
+TEST(LineReader, TellsUnixLineEndsOnceTheTextHasEnded) {
+  const LineEndsCase cases[] = {
+      {"A: 1\nB: 2\n", true},     {"A: 1\nB: 2", true},        {"\n", true},
+      {"A: 1\nB\x1a\r\n", true},  {"A: 1\r\nB: 2\n", false},   {"A: 1\nB: 2\r", false},
+      {"A: 1\rB: 2", false},      {"no line feed", false},     {"", false},
+      {"\x1a\n", false},
+  };
+  for (const LineEndsCase& c : cases) {
+    for (unsigned long cuts = 0; cuts < (1ul << std::min<std::size_t>(c.text.size(), 10)); ++cuts) {
+      SplitSource source(c.text, cuts);
+      LineReader reader(4);
+      reader.reset(&source);
+      int told = 0;
+      reader.watchForUnixLineEnds([&told] { ++told; });
+      if (!reader.atEnd()) {
+        reader.readLine();
+        if (c.unixLineEnds) {
+          EXPECT_EQ(told, 1) << testing::PrintToString(c.text) << cuts;
+        }
+      }
+      readAll(reader);
+      EXPECT_EQ(told, c.unixLineEnds ? 1 : 0) << testing::PrintToString(c.text) << ' ' << cuts;
+    }
+  }
+}
+
+// Without a watch nothing is looked at, and a reset ends the watch.
+TEST(LineReader, AResetEndsTheWatch) {
+  SplitSource first("A\nB\n", 0);
+  LineReader reader(4);
+  reader.reset(&first);
+  int told = 0;
+  reader.watchForUnixLineEnds([&told] { ++told; });
+  SplitSource second("C\nD\n", 0);
+  reader.reset(&second);
+  readAll(reader);
+  EXPECT_EQ(told, 0);
 }
 
 }  // namespace

@@ -179,6 +179,60 @@ TEST(Probes, HiddenAndSystemEntriesAreFoundOnlyByTheirAttribute) {
   EXPECT_TRUE(search("C:\\HIDE\\*.*", 0x3F).empty());
 }
 
+// DOSBox-X's sidecar files carry the bits of the entries beside them where
+// no usable user.DOSATTRIB does, and are themselves never entries.
+TEST(Probes, SidecarFilesCarryBitsAndAreNoEntries) {
+  const TempTree& tree = drives();
+  const std::string sidecar = ".DBLOCALFILE_ATR_";
+  auto withSidecar = [&](const std::string& name, std::size_t size) {
+    tree.writeFile("SIDE/" + sidecar + name, std::string(size, 'x'));
+  };
+  tree.writeFile("SIDE/HID.TXT", "h");
+  withSidecar("HID.TXT", 2);
+  tree.writeFile("SIDE/SYS.TXT", "s");
+  withSidecar("SYS.TXT", 4);
+  tree.writeFile("SIDE/ARC.TXT", "a");
+  withSidecar("ARC.TXT", 1);
+  tree.writeFile("SIDE/HIDARC.TXT", "a");
+  withSidecar("HIDARC.TXT", 3);
+  tree.writeFile("SIDE/SHOWN.TXT", "its attribute says it is shown");
+  tree.setDosAttrib("SIDE/SHOWN.TXT", "0x0");
+  withSidecar("SHOWN.TXT", 2);
+  tree.writeFile("SIDE/.dot", "a dot name its sidecar shows");
+  withSidecar(".dot", 0);
+  tree.writeFile("SIDE/HDIR/IN.TXT", "i");
+  withSidecar("HDIR", 2);
+  tree.writeFile("SIDE/PLAIN.TXT", "p");
+  tree.writeFile("SIDE/" + sidecar + "NONE.TXT", "a sidecar of nothing");
+  tree.setDosAttrib("SIDE/" + sidecar + "NONE.TXT", "0x0");
+
+  struct Case {
+    std::string name;
+    bool visible;
+    int attributes;
+  };
+  const Case cases[] = {
+      {"HID.TXT", false, 0x02},    {"SYS.TXT", false, 0x04}, {"ARC.TXT", true, 0x20},
+      {"HIDARC.TXT", false, 0x22}, {"SHOWN.TXT", true, 0x00}, {".dot", true, 0x00},
+      {"HDIR", false, 0x12},       {"PLAIN.TXT", true, 0x00}, {sidecar + "HID.TXT", false, -1},
+      {sidecar + "NONE.TXT", false, -1},
+  };
+  for (const Case& c : cases) {
+    std::string path = "C:\\SIDE\\" + c.name;
+    EXPECT_EQ(disk().fileExists(path), c.visible && c.attributes != 0x10) << path;
+    EXPECT_EQ(disk().entryExists(path), c.visible) << path;
+    EXPECT_EQ(attribute(path), c.attributes) << path;
+  }
+  EXPECT_EQ(search("C:\\SIDE\\*.*", 0x37),
+            (Names{".dot", "ARC.TXT", "HDIR", "HID.TXT", "HIDARC.TXT", "PLAIN.TXT", "SHOWN.TXT",
+                   "SYS.TXT"}));
+  EXPECT_EQ(search("C:\\SIDE\\.DBLOCALFILE_ATR_*", 0x37), Names{});
+  EXPECT_EQ(search("C:\\SIDE\\*.*", 0), (Names{".dot", "ARC.TXT", "PLAIN.TXT", "SHOWN.TXT"}));
+  // A file the probes do not see is not opened by its sidecar's name either.
+  TextFile file;
+  EXPECT_FALSE(file.open(disk(), "C:\\SIDE\\" + sidecar + "NONE.TXT"));
+}
+
 TEST(Probes, DotAndDotDotAreNeverReturned) {
   const TempTree& tree = drives();
   tree.writeFile("DOTS/ONE.TXT", "1");

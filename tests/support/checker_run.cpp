@@ -99,7 +99,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
   if (options.mapDriveC) env.push_back("VORNACHK_DRIVE_C=" + tree.root());
   for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
   std::string cwd = tree.path(options.cwd);
-  std::vector<std::string> args = {VORNACHK_BINARY};
+  std::vector<std::string> args = {options.binary.empty() ? VORNACHK_BINARY : options.binary};
   args.insert(args.end(), options.args.begin(), options.args.end());
 
   // The keys are in the pipe before the program starts, as keys typed ahead
@@ -120,6 +120,11 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     if (options.signal) ::setrlimit(RLIMIT_CORE, &noCore);
     ::dup2(input[0], 0);
     ::dup2(output[1], 1);
+    if (!options.standardOutput.empty()) {
+      int fd = ::open(options.standardOutput.c_str(), O_WRONLY);
+      if (fd < 0 || ::dup2(fd, 1) != 1) ::_exit(125);
+      ::close(fd);
+    }
     ::dup2(errors[1], 2);
     for (int fd : {input[0], output[0], output[1], errors[0], errors[1]}) ::close(fd);
     for (int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);

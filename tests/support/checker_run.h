@@ -19,6 +19,8 @@ struct RunOptions {
   bool mapDriveC = true;                 // VORNACHK_DRIVE_C is the tree root
   std::vector<std::pair<std::string, std::string>> env;
   int userId = -1;                       // the run drops to this user and group (POSIX, as root)
+  std::string binary;                    // the program to run; empty: the build's (POSIX)
+  std::string standardOutput;            // a file for standard output in place of the pipe (POSIX)
   unsigned long addressSpaceLimit = 0;   // RLIMIT_AS of the run in bytes (POSIX); 0: as inherited
   // Sent to the program once vornachk.log holds `signalAtLogSize` bytes or
   // more; standard output, a pipe of one page, is read only after that.

@@ -21,7 +21,32 @@ void LineReader::reset(ChunkSource* source) {
   ended_ = false;
   lfMayFollow_ = false;
   truncated_ = false;
+  onUnixLineEnds_ = nullptr;
+  sawLf_ = false;
   joined_.clear();
+}
+
+void LineReader::watchForUnixLineEnds(std::function<void()> onUnixLineEnds) {
+  onUnixLineEnds_ = std::move(onUnixLineEnds);
+}
+
+// The text of the block just read, up to a Ctrl-Z: one carriage return
+// settles it; line feeds are looked for only while none has been seen.
+void LineReader::lookAtLineEnds() {
+  const char* block = buffer_.get();
+  if (std::memchr(block, kCr, ctrlZ_)) {
+    onUnixLineEnds_ = nullptr;
+    return;
+  }
+  if (!sawLf_) sawLf_ = std::memchr(block, kLf, ctrlZ_) != nullptr;
+  if (ctrlZ_ != end_) textEnded();
+}
+
+void LineReader::textEnded() {
+  if (!onUnixLineEnds_ || !sawLf_) return;
+  auto tell = std::move(onUnixLineEnds_);
+  onUnixLineEnds_ = nullptr;
+  tell();
 }
 
 bool LineReader::fill() {
@@ -29,12 +54,14 @@ bool LineReader::fill() {
   long n = source_->read(buffer_.get(), capacity_);
   if (n <= 0) {
     exhausted_ = true;
+    if (n == 0 && onUnixLineEnds_) textEnded();
     return false;
   }
   begin_ = 0;
   end_ = std::size_t(n);
   const char* z = static_cast<const char*>(std::memchr(buffer_.get(), kCtrlZ, end_));
   ctrlZ_ = z ? std::size_t(z - buffer_.get()) : end_;
+  if (onUnixLineEnds_) lookAtLineEnds();
   return true;
 }
 

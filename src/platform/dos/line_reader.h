@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ class LineReader {
   explicit LineReader(std::size_t bufferSize = 65536);
 
   void reset(ChunkSource* source);
+  // Called once, when the text has ended, if it held line feeds and no
+  // carriage return: a file with Unix line ends, which reads as one line.
+  // The blocks are looked at as they are read, never the lines, and no more
+  // once a carriage return has been seen. Until the next reset.
+  void watchForUnixLineEnds(std::function<void()> onUnixLineEnds);
   // No byte left, or the next one is Ctrl-Z. Always true once the source has
   // failed, so a loop on it ends.
   bool atEnd() {
@@ -67,6 +73,8 @@ class LineReader {
   std::string_view readLineSlow();
   bool fill();
   void skipLfAfterCr();
+  void lookAtLineEnds();
+  void textEnded();
 
   ChunkSource* source_ = nullptr;
   std::unique_ptr<char[]> buffer_;
@@ -78,6 +86,8 @@ class LineReader {
   bool ended_ = false;
   bool lfMayFollow_ = false;
   bool truncated_ = false;
+  std::function<void()> onUnixLineEnds_;  // empty: not watched, or a CR seen
+  bool sawLf_ = false;
   std::string joined_;  // a line that crosses a block boundary
 };
 

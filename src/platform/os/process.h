@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorna::os {
 
@@ -13,6 +14,9 @@ void guardStandardDescriptors();
 std::optional<std::string> environment(const char* name);
 // Environment names are told apart by letter case (POSIX) or not (Windows).
 bool environmentIsCaseSensitive();
+// The names of the variables in the environment, in its order; empty where
+// names are not told apart by case (Windows), as no spelling is then missed.
+std::vector<std::string> environmentNames();
 // The current directory, or nothing when the system cannot tell it (it was
 // removed, or a directory on the way may not be read); `error` then holds why.
 std::optional<std::string> workingDirectory(int& error);

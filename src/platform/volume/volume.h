@@ -64,6 +64,9 @@ class VolumeFile {
   virtual std::uint64_t size() const = 0;
   // Why the last read gave -1, when DOS has no answer for it.
   virtual std::optional<VolumeFailure> takeFailure() = 0;
+  // The host path of the file, when it is a file of the host's own (a file
+  // of a host folder, not one inside an image); else empty.
+  virtual std::string hostPath() const { return {}; }
 };
 
 // What the drive listing wrote.

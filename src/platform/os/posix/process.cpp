@@ -15,9 +15,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/posix/system_calls.h"
+extern char** environ;  // POSIX declares it for the program to give
 
 namespace vorna::os {
 
@@ -39,6 +41,15 @@ std::optional<std::string> environment(const char* name) {
 }
 
 bool environmentIsCaseSensitive() { return true; }
+
+std::vector<std::string> environmentNames() {
+  std::vector<std::string> names;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view text = *entry;
+    names.emplace_back(text.substr(0, text.find('=')));
+  }
+  return names;
+}
 
 // getcwd with no buffer of its own gives a path of any length, beyond
 // PATH_MAX too (glibc, musl and the BSDs all take it so).

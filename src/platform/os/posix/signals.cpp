@@ -68,6 +68,7 @@ std::atomic<ConsoleBlock*> keptBlock{nullptr};
 std::atomic<bool> writingBlock{false};
 std::atomic<int> deferredSignal{0};
 std::atomic<std::size_t> blockWritten{0};  // bytes of the block already out
+std::atomic<int> outputError{0};            // the first failed write's error
 
 // How long the end of the process waits for a reader of standard output that
 // takes nothing: one that has stopped reading holds the end up this long at
@@ -146,8 +147,17 @@ void writeConsoleBlock(ConsoleBlock& block) {
     // full disk, a non-blocking output that is full) may pass: the write is
     // tried again a few times, a full output once it can take bytes, before
     // the rest of the block is dropped.
-    if (n < 0 && errno == EPIPE) break;
-    if (++failedInARow >= kConsoleWriteAttempts) break;
+    if (n < 0 && errno == EPIPE) {
+      writingBlock.store(false);
+      endBySignal(SIGPIPE);  // nobody reads on: end as POSIX programs end
+    }
+    if (++failedInARow >= kConsoleWriteAttempts) {
+      // The rest is dropped, and the run tells at its end.
+      int error = n < 0 ? errno : EIO;
+      int none = 0;
+      outputError.compare_exchange_strong(none, error);
+      break;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       struct pollfd output = {1, POLLOUT, 0};
       ::poll(&output, 1, kReaderPatienceMs);
@@ -240,6 +250,8 @@ void installSignalHandlers() {
 }
 
 bool breakRequested() { return breakFlag != 0; }
+
+int standardOutputError() { return outputError.load(); }
 
 void endAtOnce(std::string_view line, int exitCode) {
   giveTerminalBack();

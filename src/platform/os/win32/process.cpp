@@ -34,6 +34,8 @@ std::optional<std::string> environment(const char* name) {
 
 bool environmentIsCaseSensitive() { return false; }
 
+std::vector<std::string> environmentNames() { return {}; }
+
 std::optional<std::string> workingDirectory(int& error) {
   DWORD n = ::GetCurrentDirectoryA(0, nullptr);
   std::string path(n, '\0');

@@ -77,6 +77,8 @@ void installSignalHandlers() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
 
 bool breakRequested() { return breakFlag; }
 
+int standardOutputError() { return 0; }
+
 void endAtOnce(std::string_view line, int exitCode) {
   restoreInputMode();
   if (removeOnSignal && !removeOnSignal->empty())

@@ -24,14 +24,34 @@ HostEntryKind kindByStat(const std::optional<os::EntryStat>& stat) {
   return HostEntryKind::none;
 }
 
+std::optional<std::uint64_t> sidecarSize(const os::Directory& parent, std::string_view name) {
+  std::string sidecar(kAttributeSidecarPrefix);
+  sidecar.append(name);
+  auto st = parent.statChild(sidecar);
+  if (!st || !st->isRegular) return std::nullopt;
+  return st->size;
+}
+
+HostEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
+                          HostEntryFacts facts, std::optional<std::string>& attrib,
+                          const os::Directory* self, bool fileSystemMayKeepBits,
+                          bool mayHaveSidecar) {
+  if (fileSystemMayKeepBits) facts.fileSystemBits = parent.childFileSystemDosBits(name);
+  if (facts.fileSystemBits) return facts;
+  attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
+  if (attrib) facts.dosAttrib = std::string_view(*attrib);
+  // The sidecar counts only where user.DOSATTRIB says nothing.
+  if (mayHaveSidecar && !(attrib && bitsFromDosAttrib(*attrib)))
+    facts.sidecarSize = sidecarSize(parent, name);
+  return facts;
+}
+
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
                              HostEntryFacts facts, const os::Directory* self,
-                             bool fileSystemMayKeepBits) {
-  if (fileSystemMayKeepBits) facts.fileSystemBits = parent.childFileSystemDosBits(name);
+                             bool fileSystemMayKeepBits, bool mayHaveSidecar) {
   std::optional<std::string> attrib;
-  if (!facts.fileSystemBits) attrib = self ? self->dosAttrib() : parent.childDosAttrib(name);
-  if (attrib) facts.dosAttrib = std::string_view(*attrib);
-  return dosAttributes(name, facts);
+  return dosAttributes(name, entryFacts(parent, name, facts, attrib, self, fileSystemMayKeepBits,
+                                        mayHaveSidecar));
 }
 
 std::optional<VolumeFailure> hostFailure(std::string_view hostPath, int error) {

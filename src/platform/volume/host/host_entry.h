@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/listing_format.h"
@@ -25,12 +26,25 @@ HostEntryKind kindByStat(const std::optional<os::EntryStat>& stat);
 
 // `facts` holds what the caller learnt from stat; the DOS bits are added: the
 // FAT driver's own on a FAT mount (and Windows'), else user.DOSATTRIB, read
-// through `self` when the entry is a directory the caller holds open.
+// through `self` when the entry is a directory the caller holds open, else
+// the size of the entry's attribute sidecar.
 // `fileSystemMayKeepBits` false spares the question to the file system where
-// the caller knows it keeps no bits (a walk stays on one file system).
+// the caller knows it keeps no bits (a walk stays on one file system);
+// `mayHaveSidecar` false spares the look for a sidecar where the caller has
+// read the whole directory and seen none.
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
                              HostEntryFacts facts, const os::Directory* self = nullptr,
-                             bool fileSystemMayKeepBits = true);
+                             bool fileSystemMayKeepBits = true, bool mayHaveSidecar = true);
+
+// The facts entryAttributes decides on; `attrib` keeps the user.DOSATTRIB
+// value that the facts point into.
+HostEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
+                          HostEntryFacts facts, std::optional<std::string>& attrib,
+                          const os::Directory* self = nullptr, bool fileSystemMayKeepBits = true,
+                          bool mayHaveSidecar = true);
+
+// The size of the regular file that keeps `name`'s bits beside it, if any.
+std::optional<std::uint64_t> sidecarSize(const os::Directory& parent, std::string_view name);
 
 // A host call about `hostPath` that failed with `error` (errno, or
 // GetLastError on Windows), as a volume tells it; nothing when the error is

@@ -18,9 +18,10 @@ bool searchedBefore(const HostSearch::Candidate& a, const HostSearch::Candidate&
 }
 
 // One entry as DOS sees it, or nothing when it is no file and no directory
-// (a FIFO, a device, a dangling link).
+// (a FIFO, a device, a dangling link). `mayHaveSidecar` false: the directory
+// was read whole and holds no attribute sidecar.
 std::optional<VolumeEntry> entryOf(const os::Directory& dir, std::string_view name,
-                                   os::EntryType type) {
+                                   os::EntryType type, bool mayHaveSidecar) {
   if (kindByType(type) == HostEntryKind::none) return std::nullopt;
   auto st = dir.statChild(name);
   HostEntryKind kind = kindByStat(st);
@@ -30,7 +31,7 @@ std::optional<VolumeEntry> entryOf(const os::Directory& dir, std::string_view na
   facts.ownerMayWrite = st->ownerMayWrite;
   VolumeEntry entry;
   entry.name = std::string(name);
-  entry.attributes = entryAttributes(dir, name, facts);
+  entry.attributes = entryAttributes(dir, name, facts, nullptr, true, mayHaveSidecar);
   entry.size = facts.isDirectory ? 0 : st->size;
   entry.modified = st->modified;
   return entry;
@@ -46,12 +47,12 @@ void keepFailure(std::optional<VolumeFailure>& failure, std::string_view hostPat
 std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::string_view name,
                                           std::optional<VolumeFailure>& failure) {
   os::Directory dir;
-  if (name.empty()) return std::nullopt;
+  if (name.empty() || isAttributeSidecarName(name)) return std::nullopt;
   if (!dir.open(directory)) {
     keepFailure(failure, directory, dir.takeError());
     return std::nullopt;
   }
-  auto entry = entryOf(dir, name, os::EntryType::unknown);
+  auto entry = entryOf(dir, name, os::EntryType::unknown, true);
   keepFailure(failure, joinHostPath(directory, name), dir.takeError());
   return entry;
 }
@@ -85,7 +86,7 @@ std::optional<VolumeEntry> HostSearch::next() {
     batch_.pop_back();
     lastTaken_ = candidate.name;
     tookAny_ = true;
-    auto entry = entryOf(dir_, candidate.name, candidate.type);
+    auto entry = entryOf(dir_, candidate.name, candidate.type, sidecars_);
     noteFailure(candidate.name);
     if (entry && searchMaskAdmits(mask_, entry->attributes)) return entry;
   }
@@ -102,12 +103,20 @@ void HostSearch::refill() {
   }
   if (!dir_.listable()) {
     // A directory that may be entered but not read answers for a name
-    // written in its exact spelling.
-    if (!tookAny_ && !hasWildcards(pattern_)) batch_.push_back({pattern_, os::EntryType::unknown});
+    // written in its exact spelling; whether a sidecar is beside it only a
+    // look can tell.
+    sidecars_ = true;
+    if (!tookAny_ && !hasWildcards(pattern_) && !isAttributeSidecarName(pattern_))
+      batch_.push_back({pattern_, os::EntryType::unknown});
     return;
   }
   os::DirEntry entry;
   while (dir_.readEntry(entry)) {
+    // The sidecars are no entries; one seen makes each entry's worth a look.
+    if (isAttributeSidecarName(entry.name)) {
+      sidecars_ = true;
+      continue;
+    }
     if (tookAny_ && !comesFirstInSearch(lastTaken_, entry.name)) continue;
     HostEntryKind kind = kindByType(entry.type);
     if (kind == HostEntryKind::none) continue;

@@ -51,6 +51,7 @@ class HostSearch final : public EntrySearch {
   bool tookAny_ = false;
   bool moreInDirectory_ = false;
   std::optional<VolumeFailure> failure_;
+  bool sidecars_ = false;  // the directory holds attribute sidecars, or may
 };
 
 }  // namespace vorna

@@ -31,6 +31,7 @@ class HostFile final : public VolumeFile {
   }
   std::uint64_t size() const override { return file_.size(); }
   std::optional<VolumeFailure> takeFailure() override { return std::move(failure_); }
+  std::string hostPath() const override { return path_; }
 
  private:
   long failed() {

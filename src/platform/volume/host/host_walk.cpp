@@ -57,6 +57,7 @@ class Walker {
   void considerUnknown(const Level& level, std::string_view name);
   void considerSubdirectory(const Level& level, std::string_view name);
   void commitSubdirectories(Level& level);
+  void dropHiddenFiles(const Level& level);
   void writeFiles();
   void abandonPart();
 
@@ -122,13 +123,18 @@ std::string rootFailureText(char drive, const std::string& hostRoot, int error) 
 
 // The DOS attribute byte of an entry: the file system's own bits where it
 // keeps them (one question for the whole walk, as it stays on one file
-// system), else user.DOSATTRIB, of a directory through its own descriptor.
+// system), else user.DOSATTRIB, of a directory through its own descriptor,
+// else its sidecar where the directory holds any.
 std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::string_view name,
-                          bool isDirectory, const os::Directory* self) {
+                          bool isDirectory, const os::Directory* self, bool sidecars) {
   HostEntryFacts facts;
   facts.isDirectory = isDirectory;
-  return entryAttributes(parent, name, facts, self, walk.fileSystemKeepsDosBits());
+  return entryAttributes(parent, name, facts, self, walk.fileSystemKeepsDosBits(), sidecars);
 }
+
+// Stands for attributes that are not known yet: the rule then decides by the
+// name alone, and is asked again once they are.
+std::uint8_t attributesNotKnownYet() { return 0; }
 
 // ---- One thread's part -----------------------------------------------------
 
@@ -224,7 +230,7 @@ bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
   }
   if (entered && !walk_.fileSystemKeepsDosBits()) {
     entered = listingRole(name, true, parent.pathLength, [&] {
-                return attributesOf(walk_, parent.dir, name, true, &child.dir);
+                return attributesOf(walk_, parent.dir, name, true, &child.dir, parent.sidecars);
               }) == ListingRole::entered;
   }
   std::string childPath = stack_.dosPath().substr(0, parent.pathLength);
@@ -243,6 +249,10 @@ void Walker::listDirectory(Level& level) {
   found_.clear();
   os::DirEntry entry;
   while (level.dir.readEntry(entry)) {
+    if (isAttributeSidecarName(entry.name)) {
+      level.sidecars = true;  // never listed nor entered
+      continue;
+    }
     switch (kindByType(entry.type)) {
       case HostEntryKind::none:
         break;
@@ -257,6 +267,7 @@ void Walker::listDirectory(Level& level) {
         break;
     }
   }
+  dropHiddenFiles(level);  // before the level may be closed or shared
   // What could not be read of it is passed over, and told.
   walk_.noteFailure(std::string_view(stack_.dosPath()).substr(0, level.pathLength), level.dir);
   commitSubdirectories(level);
@@ -267,8 +278,7 @@ void Walker::listDirectory(Level& level) {
 // name that the rule may list is worth a stat; any other may be a directory,
 // which opening it without following links finds out.
 void Walker::considerUnknown(const Level& level, std::string_view name) {
-  auto unknownAttributes = [] { return std::uint8_t(0); };
-  if (listingRole(name, false, level.pathLength, unknownAttributes) != ListingRole::listed) {
+  if (listingRole(name, false, level.pathLength, attributesNotKnownYet) != ListingRole::listed) {
     considerSubdirectory(level, name);
     return;
   }
@@ -280,15 +290,23 @@ void Walker::considerUnknown(const Level& level, std::string_view name) {
   }
 }
 
+// A file's name decides now; its attributes once the whole directory is
+// read, as only then is it known whether sidecars may hold its bits.
 void Walker::considerFile(const Level& level, std::string_view name,
                           std::optional<os::EntryStat> stat) {
-  const os::Directory& dir = level.dir;
-  auto role = listingRole(name, false, level.pathLength,
-                          [&] { return attributesOf(walk_, dir, name, false, nullptr); });
-  if (role != ListingRole::listed) return;
-  if (!stat) stat = dir.statChild(name);
+  if (listingRole(name, false, level.pathLength, attributesNotKnownYet) != ListingRole::listed)
+    return;
+  if (!stat) stat = level.dir.statChild(name);
   if (kindByStat(stat) != HostEntryKind::file) return;
   files_.push_back({std::string(name), stat->size, hostListingStamp(stat->modified)});
+}
+
+void Walker::dropHiddenFiles(const Level& level) {
+  std::erase_if(files_, [&](const ListedFile& file) {
+    return listingRole(file.name, false, level.pathLength, [&] {
+             return attributesOf(walk_, level.dir, file.name, false, nullptr, level.sidecars);
+           }) != ListingRole::listed;
+  });
 }
 
 // Where the file system keeps the DOS bits, the search that gives the name
@@ -297,8 +315,8 @@ void Walker::considerFile(const Level& level, std::string_view name,
 // directory is open (openChecked).
 void Walker::considerSubdirectory(const Level& level, std::string_view name) {
   auto role = listingRole(name, true, level.pathLength, [&]() -> std::uint8_t {
-    if (!walk_.fileSystemKeepsDosBits()) return 0;
-    return attributesOf(walk_, level.dir, name, true, nullptr);
+    if (!walk_.fileSystemKeepsDosBits()) return attributesNotKnownYet();
+    return attributesOf(walk_, level.dir, name, true, nullptr, false);
   });
   if (role != ListingRole::entered) return;
   found_.push_back({foundBytes_.size(), name.size()});

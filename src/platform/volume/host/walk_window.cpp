@@ -131,6 +131,7 @@ bool WalkStack::takeLaterHalf(WalkStack& giver) {
   Level& bottom = levels_.emplace_back();
   bottom.depth = from->depth;
   bottom.pathLength = from->pathLength;
+  bottom.sidecars = from->sidecars;
   dosPath_.assign(giver.dosPath_, 0, from->pathLength);
   nameBytes_.clear();
   names_.clear();

@@ -35,6 +35,7 @@ struct Level {
   std::size_t firstName = 0;    // its subdirectories: names [nextName, endName) are due
   std::size_t nextName = 0;
   std::size_t endName = 0;
+  bool sidecars = false;        // it holds attribute sidecars: its entries' bits may be there
 
   bool hasDue() const { return nextName < endName; }
 };

@@ -1,0 +1,55 @@
+#include "driver/port_options.h"
+
+#include <string_view>
+
+namespace vorna {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: vornachk [?]\n"
+    "       vornachk --help | --version\n"
+    "\n"
+    "Checks the set-up of the VORNA mail and news gateway of a DAXL board, as\n"
+    "the DOS program VORNACHK did: VORNA.CTL and the directories and files it\n"
+    "names, CONFIG.CTL, NEWS.LST, ALIASIN.LST and the UUCP execute (X) files.\n"
+    "It never writes or changes a control file.\n"
+    "Run it in the board's DAXL directory while the board is down.\n"
+    "\n"
+    "vornachk '?' shows the DOS program's own help text; every other argument\n"
+    "is ignored.\n"
+    "\n"
+    "Environment:\n"
+    "  VORNACHK_DRIVE_<L>  the host directory that is the root of DOS drive L:\n"
+    "                      (capital letter), e.g. VORNACHK_DRIVE_C=/srv/bbs; an\n"
+    "                      unmapped drive has the root /\n"
+    "  VORNACHK_CWD        the DOS current directory, e.g. 'C:\\DAXL', in place\n"
+    "                      of the one the working directory gives\n"
+    "\n"
+    "Files, in the current directory:\n"
+    "  reads   VORNA.CTL, CONFIG.CTL, NEWS.LST, ALIASIN.LST (DOS text files,\n"
+    "          lines ending in CR LF; CONFIG.CTL is binary), and the paths that\n"
+    "          VORNA.CTL names\n"
+    "  writes  vornachk.log (the report, CR LF), and vornachk.$$$ (a drive\n"
+    "          listing, deleted again)\n"
+    "\n"
+    "The report goes to standard output and to vornachk.log; what the port says\n"
+    "about itself goes to standard error, in lines starting \"vornachk: \".\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the run reached \"Done\", the help text, or Esc while CONFIG.CTL is read\n"
+    "  1  VORNA.CTL not found, or Esc while VORNA.CTL is read\n"
+    "  2  a fatal finding, or a set-up of the port that cannot work\n"
+    "\n"
+    "See vornachk(1).\n";
+
+}  // namespace
+
+std::optional<std::string> portOptionAnswer(int argc, const char* const* argv) {
+  if (argc != 2) return std::nullopt;
+  std::string_view option = argv[1];
+  if (option == "--help") return std::string(kUsage);
+  if (option == "--version") return "vornachk " VORNACHK_PACKAGE_VERSION " (VornaCHK 0.3c)\n";
+  return std::nullopt;
+}
+
+}  // namespace vorna

@@ -1,0 +1,217 @@
+// What the port tells on standard error about what a user of the host cannot
+// see: control files with Unix line ends or hidden by their DOS bits, a log
+// or a standard output that cannot be written, and mapping variables that
+// are empty or spelt otherwise. Each line comes with its trigger alone, and
+// a good set-up has nothing to say.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "support/checker_run.h"
+
+namespace vorna::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This file is tests/driver/port_hints_test.cpp in the source tree.
+fs::path goodExample() {
+  return fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "good";
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeGoodExample(const TempTree& tree) {
+  for (const auto& entry : fs::recursive_directory_iterator(goodExample()))
+    if (entry.is_regular_file())
+      tree.writeFile(fs::relative(entry.path(), goodExample()).generic_string(),
+                     readBytes(entry.path()));
+}
+
+// The file with each CR LF as LF alone.
+void giveUnixLineEnds(const TempTree& tree, const std::string& relative) {
+  std::string text = tree.readFile(relative), unix;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) unix += text[i];
+  tree.writeFile(relative, unix);
+}
+
+constexpr int kAnyExitCode = -1;
+
+struct HintCase {
+  const char* what;
+  std::function<void(const TempTree&)> setUp;
+  RunOptions options;
+  std::string errors;  // standard error, whole
+  int exitCode;
+};
+
+std::string unixLineEnds(const std::string& name) {
+  return "vornachk: " + name +
+         " has Unix line ends (line feeds, no carriage return), so DOS reads it as one line; "
+         "unix2dos ./" + name + " gives it DOS line ends\n";
+}
+
+std::string notSeen(const std::string& name, const std::string& why) {
+  return "vornachk: " + name + " is on the host (./" + name + ") but DOS does not see it: " +
+         why + "\n";
+}
+
+const std::string kReadOnlyLog =
+    "vornachk: vornachk.log cannot be written (it is read-only), so the report is on the console "
+    "only; the old vornachk.log was left as it was\n";
+
+void readOnlyLog(const TempTree& tree) {
+  tree.writeFile("DAXL/vornachk.log", "an old report\r\n");
+  tree.setMode("DAXL/vornachk.log", 0444);
+}
+
+TEST(PortHints, EachHintHasItsTriggerAlone) {
+  const std::string sidecar = ".DBLOCALFILE_ATR_";
+  const HintCase cases[] = {
+      {"a good set-up", [](const TempTree&) {}, {}, "", 0},
+      {"VORNA.CTL with LF", [](const TempTree& t) { giveUnixLineEnds(t, "DAXL/VORNA.CTL"); }, {},
+       unixLineEnds("VORNA.CTL"), 2},
+      {"NEWS.LST with LF", [](const TempTree& t) { giveUnixLineEnds(t, "DAXL/NEWS.LST"); }, {},
+       unixLineEnds("NEWS.LST"), kAnyExitCode},
+      {"ALIASIN.LST with LF", [](const TempTree& t) { giveUnixLineEnds(t, "DAXL/ALIASIN.LST"); },
+       {}, unixLineEnds("ALIASIN.LST"), kAnyExitCode},
+      {"CONFIG.CTL is binary", [](const TempTree& t) { giveUnixLineEnds(t, "DAXL/CONFIG.CTL"); },
+       {}, "", kAnyExitCode},
+      {"one LF line among CR LF lines",
+       [](const TempTree& t) {
+         t.writeFile("DAXL/ALIASIN.LST", t.readFile("DAXL/ALIASIN.LST") + "odd=line\n");
+       },
+       {}, "", 0},
+      {"VORNA.CTL hidden by user.DOSATTRIB",
+       [](const TempTree& t) { t.makeHidden("DAXL/VORNA.CTL"); }, {},
+       notSeen("VORNA.CTL", "its user.DOSATTRIB marks it hidden"), 1},
+      {"VORNA.CTL system by its sidecar",
+       [&](const TempTree& t) { t.writeFile("DAXL/" + sidecar + "VORNA.CTL", "ssss"); }, {},
+       notSeen("VORNA.CTL", "its sidecar file " + sidecar + "VORNA.CTL marks it system"), 1},
+      {"NEWS.LST hidden and system",
+       [](const TempTree& t) { t.setDosAttrib("DAXL/NEWS.LST", "0x6"); }, {},
+       notSeen("NEWS.LST", "its user.DOSATTRIB marks it hidden and system"), 0},
+      {"ALIASIN.LST hidden by its sidecar",
+       [&](const TempTree& t) { t.writeFile("DAXL/" + sidecar + "ALIASIN.LST", "hh"); }, {},
+       notSeen("ALIASIN.LST", "its sidecar file " + sidecar + "ALIASIN.LST marks it hidden"), 0},
+      {"no VORNA.CTL at all", [](const TempTree& t) { ::unlink(t.path("DAXL/VORNA.CTL").c_str()); },
+       {}, "", 1},
+      {"a read-only log", readOnlyLog, {}, kReadOnlyLog, 0},
+      {"a directory as the log", [](const TempTree& t) { t.makeDir("DAXL/vornachk.log"); }, {},
+       "vornachk: vornachk.log cannot be written (it is a directory), so the report is on the "
+       "console only\n",
+       0},
+      {"a link as the log",
+       [](const TempTree& t) {
+         t.writeFile("ELSEWHERE.TXT", "kept");
+         t.symlink(t.path("ELSEWHERE.TXT"), "DAXL/vornachk.log");
+       },
+       {},
+       "vornachk: vornachk.log cannot be written (it is a symbolic link or no regular file), so "
+       "the report is on the console only; the old vornachk.log was left as it was\n",
+       0},
+      {"standard output full", [](const TempTree&) {}, {.standardOutput = "/dev/full"},
+       "vornachk: standard output cannot be written (No space left on device), so the report is "
+       "in vornachk.log only\n",
+       0},
+      {"standard output full and no log", readOnlyLog, {.standardOutput = "/dev/full"},
+       kReadOnlyLog +
+           "vornachk: standard output cannot be written (No space left on device) and "
+           "vornachk.log could not be written either: no copy of the report exists\n",
+       2},
+      {"no copy, and a finding's own exit code",
+       [](const TempTree& t) {
+         readOnlyLog(t);
+         ::unlink(t.path("DAXL/VORNA.CTL").c_str());
+       },
+       {.standardOutput = "/dev/full"},
+       kReadOnlyLog +
+           "vornachk: standard output cannot be written (No space left on device) and "
+           "vornachk.log could not be written either: no copy of the report exists\n",
+       1},
+      {"an empty mapping", [](const TempTree&) {},
+       {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", ""}}},
+       "vornachk: drive C: is not mapped (VORNACHK_DRIVE_C is empty), so its root is /\n",
+       kAnyExitCode},
+      {"other spellings", [](const TempTree&) {},
+       {.env = {{"Vornachk_Drive_C", "/"}, {"VORNACHK_DRIVE_c", "/"}, {"vornachk_drive_d", "/"}}},
+       "vornachk: Vornachk_Drive_C is not read; the variable is VORNACHK_DRIVE_C\n"
+       "vornachk: VORNACHK_DRIVE_c is not read; the variable is VORNACHK_DRIVE_C\n"
+       "vornachk: vornachk_drive_d is not read; the variable is VORNACHK_DRIVE_D\n",
+       0},
+  };
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    writeGoodExample(tree);
+    c.setUp(tree);
+    CheckerRun run = runChecker(tree, c.options);
+    EXPECT_EQ(run.errors, c.errors);
+    if (c.exitCode != kAnyExitCode) {
+      EXPECT_EQ(run.exitCode, c.exitCode);
+    }
+  }
+}
+
+// The log that could not be had is left as it was, and the console still
+// has the whole report.
+TEST(PortHints, ALogThatCannotBeWrittenIsLeftAsItWas) {
+  TempTree tree;
+  writeGoodExample(tree);
+  CheckerRun good = runChecker(tree);
+  readOnlyLog(tree);
+  CheckerRun run = runChecker(tree);
+  EXPECT_EQ(run.console, good.console);
+  EXPECT_EQ(tree.readFile("DAXL/vornachk.log"), "an old report\r\n");
+}
+
+// A reader that has gone ends the run as it ends POSIX programs, by SIGPIPE,
+// without a word: that is no standard output that cannot be written.
+TEST(PortHints, AClosedPipeEndsTheRunBySigpipe) {
+  TempTree tree;
+  writeGoodExample(tree);
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  ::close(output[0]);
+  int errors = ::open(tree.path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(errors, 0);
+  std::vector<std::string> args = {VORNACHK_BINARY};
+  std::vector<std::string> env = inheritedEnvironment(false);
+  env.push_back("VORNACHK_DRIVE_C=" + tree.root());
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int input = ::open("/dev/null", O_RDONLY);
+    ::dup2(input, 0);
+    ::dup2(output[1], 1);
+    ::dup2(errors, 2);
+    execChecker(tree.path("DAXL"), args, env);
+  }
+  ::close(output[1]);
+  ::close(errors);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  EXPECT_EQ(tree.readFile("errors.txt"), "");
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
+}  // namespace
+}  // namespace vorna::test
