@@ -45,9 +45,8 @@ std::optional<std::string> Disk::findDirectory(const Volume& volume, VolumePath 
                                                const std::string& name,
                                                std::string_view dosPath) const {
   std::optional<VolumeFailure> failure;
-  auto exact = volume.lookUp(parent, name, failure);
+  if (volume.isDirectoryNamed(parent, name, failure)) return name;
   if (tellFailure(std::move(failure), dosPath)) return std::nullopt;
-  if (exact && isDirectoryAttribute(exact->attributes)) return name;
   auto search = volume.search(parent, name, kEveryEntry);
   std::optional<std::string> found;
   while (auto hit = search->next()) {

@@ -96,6 +96,13 @@ class Volume {
   // failure that DOS has no answer for is put in `failure`.
   virtual std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
                                             std::optional<VolumeFailure>& failure) const = 0;
+  // Whether the entry stored as `name` in `directory` is a directory: what a
+  // path's components ask, which needs no more than the entry's kind.
+  virtual bool isDirectoryNamed(VolumePath directory, std::string_view name,
+                                std::optional<VolumeFailure>& failure) const {
+    auto entry = lookUp(directory, name, failure);
+    return entry && (entry->attributes & 0x10);
+  }
   // The regular file stored as `name` in `directory`, opened; nothing when
   // it is no file or cannot be opened, and then `failure` as for lookUp.
   virtual std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,

@@ -57,6 +57,19 @@ std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::str
   return entry;
 }
 
+bool hostDirectoryNamed(const std::string& directory, std::string_view name,
+                        std::optional<VolumeFailure>& failure) {
+  os::Directory dir;
+  if (name.empty() || isAttributeSidecarName(name)) return false;
+  if (!dir.open(directory)) {
+    keepFailure(failure, directory, dir.takeError());
+    return false;
+  }
+  bool isDirectory = kindByStat(dir.statChild(name)) == HostEntryKind::directory;
+  if (!isDirectory) keepFailure(failure, joinHostPath(directory, name), dir.takeError());
+  return isDirectory;
+}
+
 std::optional<VolumeFailure> HostSearch::takeFailure() {
   std::optional<VolumeFailure> failure = std::move(failure_);
   failure_.reset();

@@ -21,6 +21,11 @@ namespace vorna {
 std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::string_view name,
                                           std::optional<VolumeFailure>& failure);
 
+// Whether the entry named exactly `name` in the host folder `directory` is a
+// directory (links followed), by one stat; failures as for hostEntryNamed.
+bool hostDirectoryNamed(const std::string& directory, std::string_view name,
+                        std::optional<VolumeFailure>& failure);
+
 class HostSearch final : public EntrySearch {
  public:
   // `mask` as DOS takes it: read-only and archive never restrict a search,

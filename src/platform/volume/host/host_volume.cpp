@@ -79,6 +79,11 @@ std::optional<VolumeEntry> HostVolume::lookUp(VolumePath directory, std::string_
   return hostEntryNamed(hostPathOf(directory), name, failure);
 }
 
+bool HostVolume::isDirectoryNamed(VolumePath directory, std::string_view name,
+                                  std::optional<VolumeFailure>& failure) const {
+  return hostDirectoryNamed(hostPathOf(directory), name, failure);
+}
+
 std::unique_ptr<VolumeFile> HostVolume::open(VolumePath directory, std::string_view name,
                                              std::optional<VolumeFailure>& failure) const {
   auto file = std::make_unique<HostFile>();

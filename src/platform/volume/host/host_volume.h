@@ -29,6 +29,9 @@ class HostVolume final : public Volume {
                                       std::uint8_t mask) const override;
   std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
                                     std::optional<VolumeFailure>& failure) const override;
+  // Asked of the host by one stat, without the DOS bits.
+  bool isDirectoryNamed(VolumePath directory, std::string_view name,
+                        std::optional<VolumeFailure>& failure) const override;
   std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
                                    std::optional<VolumeFailure>& failure) const override;
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
