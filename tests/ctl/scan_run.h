@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/same_bytes.h"
 
 namespace vorna::test {
 
@@ -52,8 +53,8 @@ inline void expectScanEnded(const CheckerRun& run, const std::vector<std::string
                             int exitCode) {
   std::vector<std::string> lines = scanOutput(more);
   EXPECT_EQ(run.exitCode, exitCode);
-  EXPECT_EQ(run.console, consoleText(lines));
-  EXPECT_EQ(run.log, logText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.console, consoleText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.log, logText(lines));
 }
 
 }  // namespace vorna::test

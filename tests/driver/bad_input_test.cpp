@@ -17,6 +17,7 @@
 
 #include "support/checker_run.h"
 #include "support/messages.h"
+#include "support/same_bytes.h"
 
 namespace vorna::test {
 namespace {
@@ -72,8 +73,8 @@ void expectRun(const TempTree& tree, const Lines& lines, int exitCode) {
   bool listingBefore = tree.exists("DAXL/vornachk.$$$");
   CheckerRun run = runChecker(tree);
   EXPECT_EQ(run.exitCode, exitCode);
-  EXPECT_EQ(run.console, consoleText(lines));
-  EXPECT_EQ(run.log, logText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.console, consoleText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.log, logText(lines));
   EXPECT_EQ(tree.exists("DAXL/vornachk.$$$"), listingBefore);
   EXPECT_EQ(snapshot(tree), before);
 }
@@ -310,6 +311,28 @@ TEST(BadInput, ListingOfTenThousandEntriesWithoutHeaders) {
             2);
 }
 
+// A listing that cannot be written whole, without a full disk or a mount:
+// a file size limit stops it after 4 KB, as a disk that fills up would. The
+// partial listing is removed, the port says why on standard error, the
+// search goes on as without a listing, and the exit code is 2.
+TEST(BadInput, ListingCutByTheFileSizeLimit) {
+  TempTree tree;
+  writeGoodSetup(tree);
+  fs::remove(tree.path("UUCP/SPOOL/X0001.X"));
+  for (int i = 0; i < 300; ++i) tree.writeFile("FAR/F" + std::to_string(i) + ".X", "U news gate\r\n");
+  auto before = snapshot(tree);
+  CheckerRun run = runChecker(tree, {.fileSizeLimit = 4096});
+  const Lines lines = joined(joined(kStart, kScanPassed),
+                             {kNoNewsList, kNoAliasList, "Searching for *.X files...",
+                              "No *.X files were found.", "Done"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.errors, "vornachk: cannot write the drive listing vornachk.$$$: File too large\n");
+  EXPECT_PRED_FORMAT2(sameBytes, run.console, consoleText(lines));
+  EXPECT_PRED_FORMAT2(sameBytes, run.log, logText(lines));
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+  EXPECT_EQ(snapshot(tree), before);
+}
+
 // What stands in place of the listing file (a hidden file included, which
 // DOS would not create over) is never written through, never emptied, never
 // blocked on and never deleted: a link to a file is read as
@@ -460,30 +483,47 @@ constexpr bool kSanitized = __has_feature(address_sanitizer);
 constexpr bool kSanitized = false;
 #endif
 
-// A VORNA.CTL of 1 GB of comment lines is read to its end in fixed memory.
-// It takes a while, so it runs only when VORNACHK_LONG_TESTS is set. The
-// memory bound is checked on the plain build; the sanitizers' own memory
-// would hide it.
+// VORNA.CTL as `bytes` of comment lines, in whole blocks of 1 MB or more.
+void writeCommentLines(const TempTree& tree, std::uint64_t bytes) {
+  std::ofstream out(tree.path("DAXL/VORNA.CTL"), std::ios::binary | std::ios::trunc);
+  std::string block;
+  const std::string line = "; a comment line of the kind an old set-up piles up\r\n";
+  while (block.size() < (1 << 20)) block += line;
+  for (std::uint64_t written = 0; written < bytes; written += block.size())
+    out.write(block.data(), std::streamsize(block.size()));
+  ASSERT_TRUE(out.good());
+}
+
+// The highest peak resident size of the runs so far, in KiB.
+long peakOfRunsSoFarKb() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+// A VORNA.CTL of 1 GB of comment lines is read to its end in fixed memory:
+// the run's peak stays under 8 MB, and within 1 MB of the peak on 1 MB of
+// them. It takes some seconds, so it runs only when VORNACHK_LONG_TESTS is
+// set, as CI sets it. The memory bound is checked on the plain build; the
+// sanitizers' own memory would hide it.
 TEST(BadInput, GigabyteOfCommentLines) {
   const char* wanted = std::getenv("VORNACHK_LONG_TESTS");
   if (!wanted || !*wanted) GTEST_SKIP() << "set VORNACHK_LONG_TESTS=1 to run it";
   TempTree tree;
   writeGoodSetup(tree);
-  {
-    std::ofstream out(tree.path("DAXL/VORNA.CTL"), std::ios::binary | std::ios::trunc);
-    std::string block;
-    const std::string line = "; a comment line of the kind an old set-up piles up\r\n";
-    while (block.size() < (1 << 20)) block += line;
-    for (std::uint64_t written = 0; written < (1ULL << 30); written += block.size())
-      out.write(block.data(), std::streamsize(block.size()));
-    ASSERT_TRUE(out.good());
-  }
+  // The megabyte runs first: getrusage tells only the highest peak of all
+  // runs, so the small run's is read before the large run can raise it.
+  writeCommentLines(tree, 1 << 20);
   expectRun(tree, joined(kStart, everyKeyMissing()), 2);
-  struct rusage usage {};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  std::printf("peak resident memory of the run: %ld KiB\n", usage.ru_maxrss);
+  long megabytePeakKb = peakOfRunsSoFarKb();
+  writeCommentLines(tree, 1ULL << 30);
+  expectRun(tree, joined(kStart, everyKeyMissing()), 2);
+  long gigabytePeakKb = peakOfRunsSoFarKb();
+  std::printf("peak resident memory of the run: %ld KiB on 1 MB, %ld KiB on 1 GB\n",
+              megabytePeakKb, gigabytePeakKb);
   if (!kSanitized) {
-    EXPECT_LT(usage.ru_maxrss, 8 * 1024);
+    EXPECT_LT(gigabytePeakKb, 8 * 1024);
+    EXPECT_LT(gigabytePeakKb - megabytePeakKb, 1024) << "the peak grows with the file";
   }
 }
 

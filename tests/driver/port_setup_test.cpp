@@ -3,6 +3,7 @@
 // a drive that has no mapping are told on standard error, and the report
 // stays the board's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,19 +54,28 @@ TEST(PortSetup, DriveMappings) {
   }
 }
 
-// A drive that a value names is told once, however often it is used.
+// A drive that values name is told once, however often it is used: two
+// directory values on the unmapped drive D: pass their checks (its root is /,
+// and /tmp is there on every POSIX system) and so leave the scan going on to
+// a third value there, which fails.
 TEST(PortSetup, AnUnmappedDriveInAPathIsToldOnce) {
+  struct stat st {};
+  if (::stat("/tmp", &st) != 0 || !S_ISDIR(st.st_mode)) GTEST_SKIP() << "no /tmp here";
   TempTree tree;
   writeGoodSetup(tree);
   std::vector<std::string> lines = goodControlLines();
+  for (std::string& line : lines) {
+    if (line.starts_with("UUCPOUT:")) line = "UUCPOUT: D:\\TMP";
+    if (line.starts_with("ENCLOSURE:")) line = "ENCLOSURE: d:\\tmp";
+  }
   lines.push_back("FTPMAIL: D:\\NONE.TXT");
-  lines.push_back("FTPMAIL: D:\\OTHER.TXT");
   tree.writeFile("DAXL/VORNA.CTL", dosText(lines));
   CheckerRun run = runChecker(tree);
   EXPECT_EQ(run.errors,
             "vornachk: drive D: is not mapped (VORNACHK_DRIVE_D is not set), so its root is /\n");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.console.find("FTPMAIL: D:\\NONE.TXT\nERROR: File not found.\n"), std::string::npos);
+  EXPECT_EQ(run.console, consoleText({kBanner, "", "Checking VORNA.CTL...", "FTPMAIL: D:\\NONE.TXT",
+                                      "ERROR: File not found."}));
 }
 
 // Reads a descriptor to its end.

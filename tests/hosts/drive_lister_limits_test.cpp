@@ -267,7 +267,13 @@ TEST_F(DriveListerLimits, AListingThatCannotBeWrittenWholeIsRemoved) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no private tmpfs mount here";
+  if (WEXITSTATUS(status) == 3)
+    GTEST_SKIP() << "no private tmpfs mount here (root in an unprivileged container?): a real "
+                    "file system filling up under the lister goes untested; the same ends (the "
+                    "partial listing removed, the line on standard error, exit code 2) are "
+                    "checked in memory by HostFunctions.AListingThatCannotBeWrittenIsNoPass and "
+                    "through the program under a file size limit by "
+                    "BadInput.ListingCutByTheFileSizeLimit";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

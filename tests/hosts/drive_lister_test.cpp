@@ -13,12 +13,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/command.h"
 #include "platform/disk.h"
 #include "platform/drive_lister.h"
+#include "platform/os/posix/system_calls.h"
 #include "platform/os/signals.h"
+#include "platform/os/terminal.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
 
@@ -316,8 +319,35 @@ TEST_F(DriveLister, StaysOnTheDrivesFileSystem) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no private tmpfs mount here";
+  if (WEXITSTATUS(status) == 3)
+    GTEST_SKIP() << "no private tmpfs mount here (root in an unprivileged container?): that a "
+                    "real file system mounted inside the drive is not entered goes untested; "
+                    "DriveLister.DoesNotEnterADirectoryOfAnotherDevice covers the same in "
+                    "memory, with a directory whose descriptor tells another device";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The same without a mount, so that it is checked where a private mount is
+// refused too: a directory whose descriptor tells another device, as one
+// that a file system is mounted on does, is not entered.
+int fstatTellingAnotherDeviceForOther(int fd, struct stat* st) {
+  int result = ::fstat(fd, st);
+  char target[4096];
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+  if (result == 0 && n > 0 && std::string_view(target, std::size_t(n)).ends_with("/drive/OTHER"))
+    st->st_dev += 1;
+  return result;
+}
+
+TEST_F(DriveLister, DoesNotEnterADirectoryOfAnotherDevice) {
+  xFile("SAME/IN.X");
+  xFile("OTHER/IN.X");
+  os::systemCalls().fstat = fstatTellingAnotherDeviceForOther;
+  std::string listing = list();
+  os::restoreSystemCalls();
+  EXPECT_EQ(listing, logText({"Directory of C:\\SAME", entry("IN", "9"),
+                              "        1 file(s)              9 bytes"}));
 }
 
 // Many files in many directories: every one listed once, and nothing held

@@ -8,7 +8,11 @@
 #include "hosts/host_search.h"
 #include "support/memory_run.h"
 #ifndef _WIN32
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <string_view>
 
 #include "platform/os/posix/system_calls.h"
 #endif
@@ -85,23 +89,59 @@ TEST(HostFunctions, DirectCollectionKeepsThePathAsWritten) {
 }
 
 #ifndef _WIN32
-// The drive listing cannot be written (the disk is full): the partial file
-// is removed, the port says why, the search goes on as without a listing,
-// and the run can no longer end as a pass.
+// A disk that fills up while the listing is written: the listing's first
+// write takes all of its first piece but the last byte, so that what stands
+// names the X file; every later write to it fails with ENOSPC. Other
+// descriptors write as usual.
+std::atomic<bool> diskFull{false};
+std::atomic<std::size_t> bytesTaken{0};
+
+bool isListing(int fd) {
+  char target[4096];
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+  return n > 0 && std::string_view(target, std::size_t(n)).ends_with("/vornachk.$$$");
+}
+
+ssize_t writevUntilFull(int fd, const struct iovec* parts, int count) {
+  if (!isListing(fd)) return ::writev(fd, parts, count);
+  if (!diskFull.exchange(true) && count > 0 && parts[0].iov_len > 1) {
+    ssize_t n = ::write(fd, parts[0].iov_base, parts[0].iov_len - 1);
+    if (n > 0) bytesTaken += std::size_t(n);
+    return n;
+  }
+  errno = ENOSPC;
+  return -1;
+}
+
+ssize_t writeUntilFull(int fd, const void* bytes, std::size_t size) {
+  if (!isListing(fd)) return ::write(fd, bytes, size);
+  errno = ENOSPC;
+  return -1;
+}
+
+// The drive listing cannot be written whole (the disk fills up): the partial
+// file is removed before it is read, so the X file it names is not found;
+// the port says why (the line the program writes to standard error), the
+// search goes on as without a listing, and the run can no longer end as a
+// pass: exit code 2. The lister's test on a small tmpfs needs a private
+// mount; this one checks these ends without one, as does
+// BadInput.ListingCutByTheFileSizeLimit through the program.
 TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
   TempTree tree;
   tree.makeDir("DAXL");
   tree.writeFile("FAR/AWAY/A0001.X", "U news gate\n");
   MemoryRun memory(tree);
-  os::systemCalls().writev = [](int, const struct iovec*, int) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  };
+  diskFull = false;
+  bytesTaken = 0;
+  os::systemCalls().writev = writevUntilFull;
+  os::systemCalls().write = writeUntilFull;
   std::optional<int> exitCode = memory.endCode([](vorna::Run& run) {
     hostSearch(run, "gate", "C:\\UUCP\\SPOOL\\");
     run.endRun(0);
   });
   os::restoreSystemCalls();
+  EXPECT_GT(bytesTaken.load(), 0u) << "the listing was never partly written";
   EXPECT_EQ(exitCode, 2);
   EXPECT_EQ(memory.lines(), (Lines{"Searching for *.X files...", "No *.X files were found."}));
   EXPECT_EQ(memory.portNotes(),

@@ -90,14 +90,15 @@ namespace {
 // (the heading and the 500 cap see it) but one too long to open is kept
 // empty, so the list stays small whatever the listing holds.
 TEST(XFilePathList, CountsEveryPathAndKeepsOnlyOpenableOnes) {
+  constexpr std::size_t kPathsKept = 500;  // the rule's number, not the code's constant
   XFilePaths paths;
   std::string longest(kMaxOpenablePath, 'A');
   EXPECT_TRUE(paths.append(longest));
   EXPECT_TRUE(paths.append(longest + "B"));
-  for (std::size_t i = 2; i < kMaxXFilePaths; ++i) EXPECT_TRUE(paths.append("C:\\X.X"));
+  for (std::size_t i = 2; i < kPathsKept; ++i) EXPECT_TRUE(paths.append("C:\\X.X"));
   EXPECT_TRUE(paths.full());
   EXPECT_FALSE(paths.append("C:\\MORE.X"));
-  ASSERT_EQ(paths.size(), kMaxXFilePaths);
+  ASSERT_EQ(paths.size(), kPathsKept);
   EXPECT_EQ(*paths.begin(), longest);
   EXPECT_EQ(*(paths.begin() + 1), "");
 }

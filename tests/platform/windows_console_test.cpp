@@ -3,12 +3,12 @@
 // The tests write to a screen buffer of their own on a console lent to them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/os/terminal.h"
 #include "support/console_win32.h"
+#include "support/same_bytes.h"
 
 namespace vorna {
 namespace {
@@ -84,9 +84,7 @@ TEST(WindowsConsole, ACharacterCutBetweenWritesShowsWhole) {
   std::string shown;
   for (int row = 1; row <= 1 + 3001 / info.dwSize.X; ++row) shown += screenRow(output.screen(), row);
   // Compared by size and first difference: the whole text would flood the report.
-  EXPECT_EQ(shown.size(), arrows.size());
-  auto [differs, expected] = std::mismatch(shown.begin(), shown.end(), arrows.begin(), arrows.end());
-  EXPECT_EQ(differs - shown.begin(), std::ptrdiff_t(shown.size())) << "first difference";
+  EXPECT_PRED_FORMAT2(test::sameBytes, shown, arrows);
 }
 
 }  // namespace

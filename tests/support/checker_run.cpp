@@ -132,6 +132,11 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
       struct rlimit limit = {rlim_t(options.addressSpaceLimit), rlim_t(options.addressSpaceLimit)};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
     }
+    if (options.fileSizeLimit) {
+      struct rlimit limit = {rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
+      ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
     if (options.userId >= 0 && (::setgid(gid_t(options.userId)) != 0 ||
                                 ::setuid(uid_t(options.userId)) != 0))
       ::_exit(125);

@@ -22,6 +22,9 @@ struct RunOptions {
   std::string binary;                    // the program to run; empty: the build's (POSIX)
   std::string standardOutput;            // a file for standard output in place of the pipe (POSIX)
   unsigned long addressSpaceLimit = 0;   // RLIMIT_AS of the run in bytes (POSIX); 0: as inherited
+  // RLIMIT_FSIZE of the run in bytes (POSIX), with SIGXFSZ ignored: a write
+  // beyond it fails (EFBIG) as a write to a full disk fails. 0: as inherited.
+  unsigned long fileSizeLimit = 0;
   // Sent to the program once vornachk.log holds `signalAtLogSize` bytes or
   // more; standard output, a pipe of one page, is read only after that.
   int signal = 0;

@@ -3,6 +3,7 @@
 #include "support/checker_run_win32.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -153,6 +154,7 @@ CheckerProcess::CheckerProcess(const TempTree& tree, const RunOptions& options, 
                                   env.data(), cwd.c_str(), &startup, &process_);
   closeHandle(errors);
   if (!started) {
+    startError_ = ::GetLastError();
     process_ = {};
     // As the POSIX runner's child ends: 126 without its directory, else 127.
     bool noDirectory = ::GetFileAttributesA(cwd.c_str()) == INVALID_FILE_ATTRIBUTES;
@@ -178,7 +180,9 @@ int CheckerProcess::wait() {
   return int(code);
 }
 
-CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
+namespace {
+
+CheckerRun runOnce(const TempTree& tree, const RunOptions& options) {
   Pipe input, output;
   // The keys fit the pipe, so writing them all before the run never waits.
   makePipe(input, true, DWORD(std::max<std::size_t>(options.keys.size() + 1, 4096)));
@@ -196,6 +200,7 @@ CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options
   closeHandle(output.write);
   CheckerRun run;
   if (!process.started()) {
+    std::fprintf(stderr, "CreateProcess failed for vornachk.exe: error %lu\n", process.startError());
     run.exitCode = process.startFailure();
     return run;
   }
@@ -209,6 +214,25 @@ CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options
       !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
     run.log = tree.readFile(logPath);
   return run;
+}
+
+// Under a heavily loaded machine Wine has been seen to fail to start the
+// process, about once in a thousand runs: the run ends with 127 having
+// written nothing and left no log. vornachk itself never ends with 127 (it
+// is this runner's code for a binary that could not be started), so such a
+// run, and no other failure, is started once more.
+bool notStartedByWine(const CheckerRun& run) {
+  return run.exitCode == 127 && run.console.empty() && !run.log;
+}
+
+}  // namespace
+
+CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options) {
+  CheckerRun run = runOnce(tree, options);
+  if (!notStartedByWine(run)) return run;
+  std::fprintf(stderr, "vornachk.exe was not started (127, no output, no log), as Wine under "
+                       "load fails to start a process at times; it is started once more\n");
+  return runOnce(tree, options);
 }
 
 }  // namespace vorna::test

@@ -30,6 +30,8 @@ class CheckerProcess {
   // POSIX run's child gives for it.
   bool started() const { return process_.hProcess != nullptr; }
   int startFailure() const { return startFailure_; }
+  // The system's error code when the binary could not be started.
+  unsigned long startError() const { return startError_; }
   HANDLE process() const { return process_.hProcess; }
   HANDLE mainThread() const { return process_.hThread; }
   // Waits for the end; the exit code.
@@ -38,6 +40,7 @@ class CheckerProcess {
  private:
   PROCESS_INFORMATION process_ = {};
   int startFailure_ = 0;
+  unsigned long startError_ = 0;
 };
 
 }  // namespace vorna::test
