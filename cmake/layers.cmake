@@ -29,3 +29,31 @@ function(vornachk_sources out folder)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
+
+# A build check: no file of the folders named (each without its subfolders)
+# includes a header under `forbidden` (such as "platform/os/"). The link
+# checks cannot see an include that only takes an inline function, a type or
+# a constant, so this looks at the include lines themselves.
+#
+#   vornachk_include_check(<name> FORBIDDEN <prefix> FOLDERS <folders>...
+#                          [EXCEPT <files below src>...])
+function(vornachk_include_check name)
+  cmake_parse_arguments(PARSE_ARGV 1 check "" "FORBIDDEN" "FOLDERS;EXCEPT")
+  set(files "")
+  foreach(folder ${check_FOLDERS})
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+         ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+    list(APPEND files ${found})
+  endforeach()
+  foreach(excepted ${check_EXCEPT})
+    list(REMOVE_ITEM files ${PROJECT_SOURCE_DIR}/src/${excepted})
+  endforeach()
+  set(stamp ${CMAKE_BINARY_DIR}/link-checks/${name}.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFORBIDDEN=${check_FORBIDDEN} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake ${files}
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+    COMMENT "Checking that ${check_FOLDERS} include nothing of ${check_FORBIDDEN}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${stamp})
+endfunction()

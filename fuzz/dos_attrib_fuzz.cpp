@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/dos/dos_attributes.h"
+#include "platform/volume/host/host_attributes.h"
 
 namespace {
 
@@ -59,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   vorna::HostEntryFacts facts;
   facts.isDirectory = factBits & 1;
   facts.ownerMayWrite = factBits & 2;
-  if (factBits & 4) facts.volumeBits = volumeBits;
+  if (factBits & 4) facts.fileSystemBits = volumeBits;
   if (factBits & 8) facts.dosAttrib = value;
   std::uint8_t attributes = vorna::dosAttributes(name, facts);
   FUZZ_CHECK(((attributes & vorna::kAttrDirectory) != 0) == facts.isDirectory);
   FUZZ_CHECK((attributes & vorna::kAttrVolume) == 0);
   FUZZ_CHECK((attributes & 0xC0) == 0);
   std::uint8_t expected;
-  if (facts.volumeBits) {
+  if (facts.fileSystemBits) {
     expected = volumeBits & kTaken;
   } else {
     std::optional<std::uint8_t> kept = facts.dosAttrib ? model(value) : std::nullopt;

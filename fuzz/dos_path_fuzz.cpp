@@ -1,4 +1,4 @@
-// DOS path resolution against a drive table, and the two path helpers.
+// DOS path resolution against a table of host drives, and the two path helpers.
 //
 // Input: one byte (low two bits: how many drives are mapped), for each mapped
 // drive a byte for its letter and its root text up to a NUL, the working
@@ -21,6 +21,8 @@
 #include "fuzz_check.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/path_text.h"
+#include "platform/drive_table.h"
+#include "platform/volume/host/host_volume.h"
 
 namespace {
 
@@ -29,6 +31,10 @@ using vorna::DriveTable;
 
 char asciiCapital(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+const vorna::HostVolume& hostVolume(const DriveTable& table, char drive) {
+  return static_cast<const vorna::HostVolume&>(table.volume(drive));
+}
 
 // A working directory as the system reports it: absolute and canonical.
 // Fuzzed components that could not stand in one are mended, not dropped.
@@ -63,26 +69,30 @@ bool holds(std::string_view root, std::string_view path) {
 
 void checkDriveTable(const DriveTable& table, const std::array<std::string, 26>& mapped,
                      const std::string& workingDirectory) {
-  FUZZ_CHECK(table.currentDrive >= 'A' && table.currentDrive <= 'Z');
+  FUZZ_CHECK(table.current.drive >= 'A' && table.current.drive <= 'Z');
+  auto root = [&](std::size_t i) -> const std::string& {
+    return hostVolume(table, char('A' + i)).root();
+  };
   std::optional<std::size_t> holder;
   for (std::size_t i = 0; i < 26; ++i) {
-    FUZZ_CHECK(!table.roots[i].empty());
-    FUZZ_CHECK(table.roots[i] == (mapped[i].empty() ? "/" : normalRoot(mapped[i])));
-    if (!mapped[i].empty() && holds(table.roots[i], workingDirectory) &&
-        (!holder || table.roots[i].size() > table.roots[*holder].size()))
+    FUZZ_CHECK(!root(i).empty());
+    FUZZ_CHECK(root(i) == (mapped[i].empty() ? "/" : normalRoot(mapped[i])));
+    if (!mapped[i].empty() && holds(root(i), workingDirectory) &&
+        (!holder || root(i).size() > root(*holder).size()))
       holder = i;
   }
   std::optional<std::size_t> firstUnmapped;
   for (std::size_t i = 2; i < 26 && !firstUnmapped; ++i)
     if (mapped[i].empty()) firstUnmapped = i;
-  std::size_t current = std::size_t(table.currentDrive - 'A');
+  std::size_t current = std::size_t(table.current.drive - 'A');
   if (holder || firstUnmapped) {
     FUZZ_CHECK(current == (holder ? *holder : *firstUnmapped));
-    FUZZ_CHECK(vorna::hostPathOf(table, table.currentDrive, table.currentDirectory) ==
-               workingDirectory);
+    FUZZ_CHECK(table.writeDirectory == workingDirectory);
+    vorna::HostVolume fresh(root(current));
+    FUZZ_CHECK(fresh.hostPathOf(table.current.components) == workingDirectory);
   } else {
-    FUZZ_CHECK(table.currentDrive == 'C');
-    FUZZ_CHECK(table.currentDirectory.empty());
+    FUZZ_CHECK(table.current.drive == 'C');
+    FUZZ_CHECK(table.current.components.empty());
   }
 }
 
@@ -110,10 +120,11 @@ std::string joined(char drive, const std::vector<std::string>& parts, std::strin
 }
 
 void checkResolution(const DriveTable& table, std::string_view path) {
-  std::optional<DosPath> resolved = vorna::resolveDosPath(table, path);
+  const vorna::CurrentDirectory& current = table.current;
+  std::optional<DosPath> resolved = vorna::resolveDosPath(current, path);
   std::string_view text = path.substr(0, path.find('\0'));
   bool namesDrive = text.size() >= 2 && text[1] == ':';
-  char letter = namesDrive ? asciiCapital(text[0]) : table.currentDrive;
+  char letter = namesDrive ? asciiCapital(text[0]) : current.drive;
   bool validLetter = letter >= 'A' && letter <= 'Z';
   FUZZ_CHECK(resolved.has_value() == validLetter);
   if (!resolved) return;
@@ -125,18 +136,19 @@ void checkResolution(const DriveTable& table, std::string_view path) {
   // On the host, the path stays below its drive's root.
   std::vector<std::string> all = resolved->directories;
   if (!resolved->last.empty()) all.push_back(resolved->last);
-  const std::string& root = table.roots[std::size_t(resolved->drive - 'A')];
-  std::string host = vorna::hostPathOf(table, resolved->drive, all);
+  vorna::HostVolume volume(hostVolume(table, resolved->drive).root());
+  const std::string& root = volume.root();
+  std::string host = volume.hostPathOf(all);
   FUZZ_CHECK(host.substr(0, root.size()) == root);
   FUZZ_CHECK(host.size() == root.size() || root.back() == '/' || host[root.size()] == '/');
 
-  FUZZ_CHECK(sameResolution(vorna::resolveDosPath(table, text), resolved));
+  FUZZ_CHECK(sameResolution(vorna::resolveDosPath(current, text), resolved));
   std::string backslashed(text);
   for (char& c : backslashed)
     if (c == '/') c = '\\';
-  FUZZ_CHECK(sameResolution(vorna::resolveDosPath(table, backslashed), resolved));
+  FUZZ_CHECK(sameResolution(vorna::resolveDosPath(current, backslashed), resolved));
   FUZZ_CHECK(sameResolution(
-      vorna::resolveDosPath(table, joined(resolved->drive, resolved->directories, resolved->last)),
+      vorna::resolveDosPath(current, joined(resolved->drive, resolved->directories, resolved->last)),
       resolved));
 
   std::string_view rest = namesDrive ? text.substr(2) : text;
@@ -144,8 +156,8 @@ void checkResolution(const DriveTable& table, std::string_view path) {
     // Relative: from the current directory on the current drive, from the
     // root on every other drive.
     std::vector<std::string> start;
-    if (letter == table.currentDrive) start = table.currentDirectory;
-    FUZZ_CHECK(sameResolution(vorna::resolveDosPath(table, joined(letter, start, rest)), resolved));
+    if (letter == current.drive) start = current.components;
+    FUZZ_CHECK(sameResolution(vorna::resolveDosPath(current, joined(letter, start, rest)), resolved));
   }
 }
 
@@ -173,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string workingDirectory = canonicalDirectory(input.until('\0'));
   std::string_view path = input.rest();
 
-  DriveTable table = vorna::makeDriveTable(mapped, workingDirectory);
+  DriveTable table = vorna::hostDriveTable(mapped, workingDirectory);
   checkDriveTable(table, mapped, workingDirectory);
   checkResolution(table, path);
   checkPathHelpers(path);

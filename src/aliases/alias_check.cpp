@@ -1,8 +1,8 @@
 #include "aliases/alias_check.h"
 
 #include "aliases/alias_line.h"
-#include "driver/run/control_file_notes.h"
-#include "driver/run/run.h"
+#include "run/control_file_notes.h"
+#include "run/run.h"
 #include "platform/text_file.h"
 
 namespace vorna {

@@ -5,8 +5,8 @@
 #include "boards/board_reference.h"
 #include "boards/host_config_reader.h"
 #include "boards/news_list_check.h"
-#include "driver/run/control_file_notes.h"
-#include "driver/run/run.h"
+#include "run/control_file_notes.h"
+#include "run/run.h"
 #include "platform/byte_file.h"
 
 namespace vorna {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/run/run.h"
+#include "run/run.h"
 
 namespace vorna {
 namespace {

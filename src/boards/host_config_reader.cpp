@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "platform/dos/blanks.h"
 
 namespace vorna {
 namespace {
@@ -71,7 +74,7 @@ void storeBoard(BoardTable& table, std::span<const std::uint8_t> head) {
   if (table.count >= kMaxBoards) return;
   BoardEntry& entry = table.entries[table.count++];
   std::size_t nameLength = std::min(head.size(), kBoardNameSize);
-  while (nameLength > 0 && head[nameLength - 1] == ' ') --nameLength;
+  nameLength = trimTrailingBlanks({reinterpret_cast<const char*>(head.data()), nameLength}).size();
   std::copy_n(head.begin(), nameLength, entry.nameBytes.begin());
   entry.nameLength = std::uint8_t(nameLength);
   if (head.size() > kBoardFlagsOffset) {

@@ -1,8 +1,8 @@
 #include "boards/news_list_check.h"
 
 #include "boards/board_reference.h"
-#include "driver/run/control_file_notes.h"
-#include "driver/run/run.h"
+#include "run/control_file_notes.h"
+#include "run/run.h"
 #include "platform/text_file.h"
 
 namespace vorna {

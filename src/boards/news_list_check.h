@@ -12,9 +12,9 @@ namespace vorna {
 // nothing for a line without a point.
 std::optional<std::string_view> newsBoardName(std::string_view line);
 
-// Looks up the board of every NEWS.LST line, the whole line as the description.
 class Run;
 
+// Looks up the board of every NEWS.LST line, the whole line as the description.
 void newsListCheck(Run& run, const BoardTable& boards);
 
 }  // namespace vorna

@@ -10,19 +10,6 @@
 
 namespace vorna {
 
-// a-z, and the seven code-page-437 letters that have a capital there; every
-// other byte is its own capital.
-char cp437Capital(char byte);
-
-// Blanks are spaces only: tabs and other control bytes are never trimmed.
-// Leading blanks are those in front of the first other byte, so a text of
-// blanks alone has none: they are all trailing and stay.
-std::string_view trimLeadingBlanks(std::string_view text);
-std::string_view trimBlanks(std::string_view text);
-
-// The key whose text is exactly `controlKey` (upper case, with its colon).
-ControlKey recognizeControlKey(std::string_view controlKey);
-
 // One line taken apart. The views point into the analysed line and into the
 // caller's upper-case buffer, and are valid while both stay unchanged.
 struct ControlLineParts {

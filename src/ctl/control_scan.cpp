@@ -6,8 +6,8 @@
 
 #include "ctl/control_line.h"
 #include "ctl/value_checks.h"
-#include "driver/run/control_file_notes.h"
-#include "driver/run/run.h"
+#include "run/control_file_notes.h"
+#include "run/run.h"
 #include "platform/dos/path_text.h"
 #include "platform/text_file.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run/run.h"
+#include "run/run.h"
 
 namespace vorna {
 namespace {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "ctl/control_line.h"
-#include "driver/run/run.h"
+#include "run/run.h"
+#include "platform/dos/cp437.h"
 #include "platform/dos/path_text.h"
 
 namespace vorna {

@@ -6,8 +6,8 @@
 #include "boards/board_cross_check.h"
 #include "ctl/control_scan.h"
 #include "ctl/key_tally.h"
-#include "driver/run/control_file_notes.h"
-#include "driver/run/run.h"
+#include "run/control_file_notes.h"
+#include "run/run.h"
 #include "hosts/host_search.h"
 #include "platform/drive_table_setup.h"
 #include "platform/os/directory_lock.h"
@@ -101,14 +101,15 @@ void runChecker(std::string_view commandTail) {
     os::writeStandardError(*drives.fault);
     os::exitProcess(2);
   }
-  holdTheRunsDirectory(drives.table.currentHostDirectory);
+  holdTheRunsDirectory(drives.table.writeDirectory);
   for (const std::string& note : drives.notes) os::writeStandardError(note);
   os::installSignalHandlers();
 
-  Disk disk(std::move(drives.table), os::writeStandardError);
+  PortNotes notes(os::writeStandardError);
+  Disk disk(std::move(drives.table), notes);
   Console console(standardOutput());
   Keyboard keyboard(standardInput());
-  Run run(disk, console, keyboard, os::writeStandardError);
+  Run run(disk, console, keyboard);
   console.start();
   keyboard.start();
   runChecks(run, commandTail);

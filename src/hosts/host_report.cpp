@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "hosts/x_file_host.h"
 #include "platform/text_file.h"
 

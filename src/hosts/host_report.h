@@ -8,10 +8,10 @@
 
 namespace vorna {
 
-// Ends the run with exit code 2 when `hostName` names none of the hosts
-// found; otherwise returns.
 class Run;
 
+// Ends the run with exit code 2 when `hostName` names none of the hosts
+// found; otherwise returns.
 void reportHosts(Run& run, const XFilePaths& xFilePaths, std::string_view hostName);
 
 }  // namespace vorna

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "hosts/host_report.h"
 #include "hosts/listing_line.h"
 #include "hosts/x_file_paths.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dos/blanks.h"
+
 namespace vorna {
 namespace {
 
@@ -30,7 +32,7 @@ std::string entryPath(std::string_view listingDirectory, std::string_view entryL
   std::size_t taken = blank == std::string_view::npos ? entryLine.size() : blank + 1;
   std::string path(listingDirectory);
   path.append(entryLine.substr(0, taken));
-  while (!path.empty() && path.back() == ' ') path.pop_back();
+  path.resize(trimTrailingBlanks(path).size());
   path += ".X";
   return path;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/disk.h"
-#include "platform/os/file.h"
 
 namespace vorna {
 namespace {
@@ -15,14 +14,9 @@ constexpr std::size_t kWindowSize = 65536;
 }  // namespace
 
 struct ByteFile::Source {
-  os::InputFile file;
+  std::unique_ptr<VolumeFile> file;
   const Disk* disk = nullptr;
   std::string dosPath;
-  std::string hostPath;
-
-  void tellFailure(std::string_view operation) {
-    disk->hostFailures().failed(operation, dosPath, hostPath, file.takeError());
-  }
 };
 
 ByteFile::ByteFile() : file_(std::make_unique<Source>()), window_(new char[kWindowSize]) {}
@@ -30,22 +24,17 @@ ByteFile::~ByteFile() = default;
 
 bool ByteFile::open(const Disk& disk, std::string_view dosPath) {
   close();
-  auto hostPath = disk.hostFileFor(dosPath);
-  if (!hostPath) return false;
   Source& s = *file_;
+  s.file = disk.openFile(dosPath);
+  if (!s.file) return false;
   s.disk = &disk;
   s.dosPath.assign(dosPath);
-  s.hostPath = std::move(*hostPath);
-  if (!s.file.open(s.hostPath)) {
-    s.tellFailure("open");
-    return false;
-  }
-  length_ = s.file.size();
+  length_ = s.file->size();
   return true;
 }
 
 void ByteFile::close() {
-  file_->file.close();
+  file_->file.reset();
   windowStart_ = position_ = length_ = 0;
   windowSize_ = 0;
 }
@@ -54,8 +43,12 @@ void ByteFile::close() {
 bool ByteFile::loadWindow() {
   windowStart_ = position_;
   windowSize_ = 0;
-  long n = file_->file.seek(position_) ? file_->file.read(window_.get(), kWindowSize) : -1;
-  if (n < 0) file_->tellFailure("read");
+  Source& s = *file_;
+  if (!s.file) return false;
+  long n = s.file->readAt(position_, window_.get(), kWindowSize);
+  if (n < 0) {
+    if (auto failure = s.file->takeFailure()) s.disk->portNotes().failed("read", s.dosPath, *failure);
+  }
   if (n <= 0) return false;
   windowSize_ = std::size_t(n);
   return true;

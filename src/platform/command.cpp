@@ -8,6 +8,7 @@
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
+#include "platform/volume/host/host_entry.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
@@ -18,7 +19,7 @@ namespace {
 // hidden or system file holds gives none: written to, that file would stay
 // behind, as the search for the listing does not see it.
 std::optional<std::string> redirectionTarget(Disk& disk, std::string_view name) {
-  auto existing = disk.hostFileFor(name);
+  auto existing = disk.hostPathOfFileInCurrentDirectory(name);
   if (!existing) return disk.hostPathInCurrentDirectory(name);
   if (!disk.fileExists(name)) return std::nullopt;
   return existing;
@@ -27,7 +28,7 @@ std::optional<std::string> redirectionTarget(Disk& disk, std::string_view name) 
 }  // namespace
 
 ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
-  drive = drive ? asciiCapital(drive) : disk.drives().currentDrive;
+  drive = drive ? asciiCapital(drive) : disk.drives().current.drive;
   auto target = redirectionTarget(disk, fileName);
   if (!target) {
     ListingResult result;
@@ -45,7 +46,7 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
                        ": " + whyNotCreated(*target, 0);
     return result;
   }
-  return listTree(drive, disk.drives().roots[std::size_t(drive - 'A')], *target);
+  return listDrive(disk.drives().volume(drive), drive, *target);
 }
 
 namespace {
@@ -54,14 +55,17 @@ namespace {
 // as the failure may pass, and told when it does not.
 void removeListingFile(const Disk& disk, const ListingResult& listing, std::string_view dosName) {
   auto hostPath = listing.created ? std::optional<std::string>(listing.hostPath)
-                                  : disk.hostFileFor(dosName);
+                                  : disk.hostPathOfFileInCurrentDirectory(dosName);
   if (!hostPath) return;
   for (int attempt = 0; attempt < 2; ++attempt) {
     os::clearSystemError();
     if (removeWritableFile(*hostPath)) return;
     int error = os::lastSystemError();
     if (os::answersDosQuestion(error)) return;
-    if (attempt == 1) disk.hostFailures().failed("delete", dosName, *hostPath, error);
+    if (attempt == 1) {
+      if (auto failure = hostFailure(*hostPath, error))
+        disk.portNotes().failed("delete", dosName, *failure);
+    }
   }
 }
 

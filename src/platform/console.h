@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/terminal_text.h"
 #include "platform/os/signals.h"
 #include "platform/os/terminal.h"
+#include "platform/terminal_text.h"
 
 namespace vorna {
 

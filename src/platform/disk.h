@@ -1,40 +1,52 @@
-// The disk as one run sees it: the drive table, the run's one current
-// directory search, and the DOS directory-search probes that every check
-// asks its questions with.
+// The disk as one run sees it: the drive table of volumes, DOS path
+// resolution over them, the run's one current directory search, and the DOS
+// directory-search probes that every check asks its questions with.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/directory_search.h"
-#include "platform/dos/dos_path.h"
-#include "platform/host_failures.h"
-#include "platform/host_location.h"
+#include "platform/drive_table.h"
+#include "platform/volume/port_notes.h"
+#include "platform/volume/volume.h"
 
 namespace vorna {
 
+// Where a DOS path leads: the volume, the directory that holds the path's
+// last component (the stored names that lead to it), and that component as
+// written (possibly a pattern; empty: the directory itself).
+struct DiskLocation {
+  const Volume* volume = nullptr;
+  std::vector<std::string> directory;
+  std::string last;
+};
+
 class Disk {
  public:
-  // `tellPort` is given one line about the port's own set-up, such as the
-  // first use of a drive that has no mapping, or the host failing.
-  using PortNote = std::function<void(std::string_view line)>;
-  explicit Disk(DriveTable table, PortNote tellPort = {});
+  // `notes` hears about the port's own set-up, such as the first use of a
+  // drive that has no mapping, and every operation on the disk tells there
+  // of a volume failing under it.
+  Disk(DriveTable table, PortNotes& notes);
 
   const DriveTable& drives() const { return table_; }
-  // Where every operation on the disk tells of the host failing under it.
-  const HostFailures& hostFailures() const { return failures_; }
+  PortNotes& portNotes() const { return notes_; }
 
-  // The host directory holding a DOS path's last component, and that
-  // component (possibly a pattern), or nothing when a directory on the way
-  // is missing.
-  std::optional<HostLocation> locate(std::string_view dosPath) const;
-  // The host path of the first regular file that a DOS path names, for opening.
-  std::optional<std::string> hostFileFor(std::string_view dosPath) const;
-  // The host path a name in the current directory has, whether or not it exists.
+  // Nothing when the drive letter is no letter or a directory on the way is
+  // missing.
+  std::optional<DiskLocation> locate(std::string_view dosPath) const;
+  // The first regular file that a DOS path names, opened for reading. A
+  // search or an open that failed for a reason DOS has no answer for is told.
+  std::unique_ptr<VolumeFile> openFile(std::string_view dosPath) const;
+  // The host path a name in the current directory has, whether or not it
+  // exists: where the run writes its own files.
   std::string hostPathInCurrentDirectory(std::string_view name) const;
+  // The host path of the regular file that a name in the current directory
+  // names, as a run would open it.
+  std::optional<std::string> hostPathOfFileInCurrentDirectory(std::string_view name) const;
 
   // Starts the run's one current search and gives the first matching name,
   // or empty text. A pattern ending in ":" or "\" searches inside that
@@ -51,19 +63,21 @@ class Disk {
   bool entryExists(std::string_view path);
 
  private:
+  // The file of `where` that a run opens, by its stored name.
+  std::optional<std::string> chosenFile(const DiskLocation& where, std::string_view dosPath) const;
+  std::optional<std::string> findDirectory(const Volume& volume, VolumePath parent,
+                                           const std::string& name, std::string_view dosPath) const;
+  // Tells a failure that a search or a look-up met, as the search for `dosPath`.
+  bool tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath) const;
   void noteUnmappedDrive(char drive) const;
-  // The path leads through the current directory, which the table can reach
-  // without walking down from the drive's root.
+  // The path leads through the current directory, which the volume reaches
+  // without a walk down from the drive's root.
   bool insideCurrentDirectory(const DosPath& path) const;
-  std::optional<std::string> findDirectory(const std::string& parent, const std::string& name,
-                                           std::string_view dosPath) const;
-  void tellSearchFailure(DirectorySearch& search, std::string_view dosPath) const;
 
   DriveTable table_;
-  PortNote tellPort_;
-  HostFailures failures_;
+  PortNotes& notes_;
   mutable std::uint32_t notedDrives_ = 0;  // one bit per letter
-  DirectorySearch currentSearch_;
+  std::unique_ptr<EntrySearch> currentSearch_;
   std::string currentPattern_;  // the DOS pattern of the current search
 };
 

@@ -1,13 +1,13 @@
 #include "platform/drive_lister.h"
 
-#include "platform/dos/dos_attributes.h"
 #include "platform/dos/listing_format.h"
-#include "platform/listing_output.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "platform/os/terminal.h"
-#include "platform/tree_walk.h"
+#include "platform/volume/host/host_attributes.h"
+#include "platform/volume/host/host_volume.h"
+#include "platform/volume/listing_output.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
@@ -38,8 +38,8 @@ std::string whyNotCreated(const std::string& hostPath, int error) {
   return error != 0 ? os::errorText(error) : "the file cannot be emptied";
 }
 
-ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
-                       unsigned threads) {
+ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
+                        unsigned threads) {
   ListingResult result;
   os::OutputFile file;
   // A file that cannot be made fit for writing stays as it is: no listing.
@@ -55,9 +55,8 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   result.created = true;
   result.hostPath = listingPath;
   os::setRemoveOnSignal(listingPath);
-  WalkShape shape = walkShapeForThisMachine(threads);
   ListingOutput out(file);
-  WalkTotals totals = walkTree(drive, hostRoot, out, shape);
+  ListingTotals totals = volume.writeListing(drive, out, threads);
   out.lastLine(listingSummaryLine(totals.files, totals.bytes));
   file.close();
   int error = out.failed() ? out.error() : file.lastError();
@@ -77,6 +76,11 @@ ListingResult listTree(char drive, const std::string& hostRoot, const std::strin
   // A whole one stays a file to remove on every way out until the search
   // that reads it deletes it.
   return result;
+}
+
+ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
+                       unsigned threads) {
+  return listDrive(HostVolume(hostRoot), drive, listingPath, threads);
 }
 
 }  // namespace vorna

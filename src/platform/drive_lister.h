@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos/dos_path.h"
+#include "platform/volume/volume.h"
 
 namespace vorna {
 
@@ -27,18 +27,22 @@ struct ListingResult {
   std::string hostFailure;
 };
 
-// The same for a drive whose root is the host directory `hostRoot`, into the
-// host file `listingPath`, created or emptied first (nothing is written
-// through a link or into a read-only file): depth first, each directory's
-// names in byte order, a directory's X files before its subdirectories.
-// Hidden and system files are left out, hidden directories, links to
-// directories and other file systems are not entered, unreadable
-// directories are passed over. Ctrl-Break stops the walk, and what was
-// listed until then stays a complete listing. `threads` other than 0 walks
-// with at most that many threads (the output is the same).
+// Lists `volume`, the root of drive `drive` (A..Z), into the host file
+// `listingPath`, created or emptied first (nothing is written through a link
+// or into a read-only file): depth first, each directory's names in the
+// volume's search order, a directory's X files before its subdirectories.
+// Hidden and system files are left out, hidden directories are not entered,
+// unreadable directories are passed over. Ctrl-Break stops the walk, and
+// what was listed until then stays a complete listing. `threads` other than
+// 0 bounds the threads of the walk (the output is the same).
 // From its creation the listing is removed when a signal or a failed
 // allocation ends the process, and a complete one stays so after the
 // return, until deleteListing (platform/command.h) deletes it.
+ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
+                        unsigned threads = 0);
+
+// The same for a drive whose root is the host folder `hostRoot` (links to
+// directories and other file systems are not entered).
 ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
                        unsigned threads = 0);
 

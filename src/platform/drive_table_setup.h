@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_path.h"
+#include "platform/drive_table.h"
 
 namespace vorna {
 

@@ -1,63 +1,17 @@
 #include "platform/hidden_file.h"
 
-#include "platform/directory_search.h"
 #include "platform/disk.h"
-#include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
-#include "platform/entry_attributes.h"
-#include "platform/os/directory.h"
-#include "platform/os/host_path.h"
+#include "platform/volume/host/host_volume.h"
 
 namespace vorna {
-namespace {
-
-std::string_view bitNames(std::uint8_t bits) {
-  bool hidden = bits & kAttrHidden, system = bits & kAttrSystem;
-  if (hidden && system) return "hidden and system";
-  return hidden ? "hidden" : "system";
-}
-
-std::string whyHidden(const std::string& directory, const std::string& name) {
-  os::Directory dir;
-  HostEntryFacts facts;
-  std::optional<std::string> attrib;
-  if (dir.open(directory)) {
-    if (auto st = dir.statChild(name)) facts.ownerMayWrite = st->ownerMayWrite;
-    facts = entryFacts(dir, name, facts, attrib);
-  }
-  std::uint8_t bits = dosAttributes(name, facts);
-  std::string why;
-  switch (dosBitsSource(name, facts)) {
-    case DosBitsSource::volume:
-      why = "the volume's own DOS attributes mark it ";
-      break;
-    case DosBitsSource::dosAttrib:
-      why = "its user.DOSATTRIB marks it ";
-      break;
-    case DosBitsSource::sidecar:
-      why.append("its sidecar file ").append(kAttributeSidecarPrefix).append(name);
-      why += " marks it ";
-      break;
-    case DosBitsSource::dotName:
-    case DosBitsSource::none:
-      return "its name begins with \".\", which DOS sees as hidden";
-  }
-  why += bitNames(bits);
-  return why;
-}
-
-}  // namespace
 
 std::optional<HiddenFile> hiddenFileNamed(const Disk& disk, std::string_view dosPath) {
   auto where = disk.locate(dosPath);
   if (!where || where->last.empty() || hasWildcards(where->last)) return std::nullopt;
-  DirectorySearch search;
-  for (auto hit = search.first(*where, kAttrHidden | kAttrSystem); hit; hit = search.next()) {
-    if (!(hit->attributes & (kAttrHidden | kAttrSystem))) continue;
-    return HiddenFile{joinHostPath(where->directory, hit->name),
-                      whyHidden(where->directory, hit->name)};
-  }
-  return std::nullopt;
+  const auto* host = dynamic_cast<const HostVolume*>(where->volume);
+  if (!host) return std::nullopt;
+  return hiddenHostFile(host->hostPathOf(where->directory), where->last);
 }
 
 }  // namespace vorna

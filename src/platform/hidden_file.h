@@ -3,20 +3,17 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "platform/volume/host/host_hidden.h"
 
 namespace vorna {
 
 class Disk;
 
-struct HiddenFile {
-  std::string hostPath;
-  std::string why;  // "its user.DOSATTRIB marks it hidden", and so on
-};
-
 // The first regular file that the DOS path names and that DOS sees as hidden
-// or system, and why; nothing when there is none.
+// or system, and why; nothing when there is none, or when the drive is no
+// host folder (an image's bits are its own and hide nothing from its user).
 std::optional<HiddenFile> hiddenFileNamed(const Disk& disk, std::string_view dosPath);
 
 }  // namespace vorna

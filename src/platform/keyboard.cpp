@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/dos/key_cut.h"
+#include "platform/key_cut.h"
 #include "platform/os/process.h"
 #include "platform/os/terminal.h"
 

@@ -1,6 +1,6 @@
 #include "platform/log_file.h"
 
-#include "platform/dos/dos_attributes.h"
+#include "platform/volume/host/host_attributes.h"
 #include "platform/os/process.h"
 #include "platform/writable_file.h"
 

@@ -4,25 +4,28 @@
 #include <string>
 
 #include "platform/disk.h"
-#include "platform/os/file.h"
 
 namespace vorna {
 
 struct TextFile::Source final : ChunkSource {
-  os::InputFile file;
+  std::unique_ptr<VolumeFile> file;
   const Disk* disk = nullptr;
   std::string dosPath;
-  std::string hostPath;
+  std::uint64_t offset = 0;
   std::size_t left = 0;  // bytes that may still be read
   bool failed = false;
 
   long read(char* buffer, std::size_t size) override {
-    if (left == 0) return 0;
-    long n = file.read(buffer, std::min(size, left));
+    if (!file || left == 0) return 0;
+    long n = file->readAt(offset, buffer, std::min(size, left));
     if (n < 0) {
-      failed = disk->hostFailures().failed("read", dosPath, hostPath, file.takeError());
+      if (auto failure = file->takeFailure()) {
+        disk->portNotes().failed("read", dosPath, *failure);
+        failed = true;
+      }
       return n;
     }
+    offset += std::uint64_t(n);
     left -= std::size_t(n);
     return n;
   }
@@ -36,29 +39,26 @@ bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t read
   close();
   Source& s = *source_;
   s.failed = false;
-  std::size_t toldBefore = disk.hostFailures().told();
-  auto hostPath = disk.hostFileFor(dosPath);
-  if (!hostPath) {
-    s.failed = disk.hostFailures().told() != toldBefore;  // a search that failed
-    return false;
-  }
-  if (!s.file.open(*hostPath)) {
-    s.failed = disk.hostFailures().failed("open", dosPath, *hostPath, s.file.takeError());
+  std::size_t toldBefore = disk.portNotes().failuresTold();
+  s.file = disk.openFile(dosPath);
+  if (!s.file) {
+    s.failed = disk.portNotes().failuresTold() != toldBefore;  // a search or an open that failed
     return false;
   }
   s.disk = &disk;
   s.dosPath.assign(dosPath);
-  s.hostPath = std::move(*hostPath);
   s.left = readLimit;
   reader_.reset(source_.get());
-  if (onUnixLineEnds)
+  // Only a file of the host's own can be mended on the host.
+  if (onUnixLineEnds && !s.file->hostPath().empty())
     reader_.watchForUnixLineEnds(
-        [tell = std::move(onUnixLineEnds), path = s.hostPath] { tell(path); });
+        [tell = std::move(onUnixLineEnds), path = s.file->hostPath()] { tell(path); });
   return true;
 }
 
 void TextFile::close() {
-  source_->file.close();
+  source_->file.reset();
+  source_->offset = 0;
   reader_.reset(nullptr);
 }
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/dos/dos_attributes.h"
 #include "platform/os/process.h"
+#include "platform/volume/host/host_attributes.h"
 
 namespace vorna {
 namespace {

@@ -4,11 +4,19 @@
 #include <string>
 
 #include "ctl/control_line.h"
+#include "platform/dos/blanks.h"
+#include "platform/dos/cp437.h"
 
 namespace vorna {
 namespace {
 
 using namespace std::string_literals;
+
+// The key whose text is exactly `controlKey` (upper case, with its colon).
+ControlKey recognizeControlKey(std::string_view controlKey) {
+  const ControlKeyInfo* info = findControlKey(controlKey);
+  return info ? info->key : ControlKey::none;
+}
 
 struct LineCase {
   std::string line;
@@ -111,6 +119,9 @@ TEST(ControlLine, BlanksAreSpacesOnly) {
   EXPECT_EQ(trimLeadingBlanks("  a  "), "a  ");
   EXPECT_EQ(trimLeadingBlanks("   "), "   ");
   EXPECT_EQ(trimLeadingBlanks(""), "");
+  EXPECT_EQ(trimTrailingBlanks("  a b \t  "), "  a b \t");
+  EXPECT_EQ(trimTrailingBlanks("   "), "");
+  EXPECT_EQ(trimTrailingBlanks(""), "");
 }
 
 // The scan's buffer keeps its room, and a long line is taken apart whole.

@@ -248,7 +248,8 @@ TEST_F(DriveLister, CtrlBreakStopsTheWalk) {
   os::installSignalHandlers();
   std::array<std::string, 26> roots;
   roots['C' - 'A'] = tree.path("drive");
-  Disk disk(makeDriveTable(roots, tree.path("out")));
+  PortNotes notes;
+  Disk disk(hostDriveTable(roots, tree.path("out")), notes);
   ListingResult listing = listDriveInto(disk, 0, "vornachk.$$$");
   if (!listing.complete) std::_Exit(1);
   deleteListing(disk, listing, "vornachk.$$$");

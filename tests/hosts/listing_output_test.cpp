@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/listing_output.h"
+#include "platform/volume/listing_output.h"
 #include "platform/writable_file.h"
 #include "support/tree.h"
 

@@ -1,4 +1,4 @@
-// The drive table and DOS path resolution, without a disk.
+// DOS path resolution, without a disk.
 #include "platform/dos/dos_path.h"
 
 #include <gtest/gtest.h>
@@ -11,64 +11,6 @@ namespace {
 
 using Parts = std::vector<std::string>;
 
-std::array<std::string, 26> mapping(std::initializer_list<std::pair<char, std::string>> roots) {
-  std::array<std::string, 26> mapped;
-  for (const auto& [letter, root] : roots) mapped[std::size_t(letter - 'A')] = root;
-  return mapped;
-}
-
-struct TableCase {
-  std::array<std::string, 26> mapped;
-  std::string cwd;
-  char drive;
-  Parts directory;
-};
-
-TEST(DosPath, CurrentDriveIsTheLongestMappedRootHoldingTheWorkingDirectory) {
-  std::array<std::string, 26> everyLetter;
-  for (std::size_t i = 0; i < 26; ++i) everyLetter[i] = std::string("/m/") + char('A' + i);
-  std::array<std::string, 26> fromC = everyLetter;
-  fromC[0].clear();
-  fromC[1].clear();
-
-  const TableCase cases[] = {
-      {mapping({{'C', "/srv/bbs"}}), "/srv/bbs/DAXL", 'C', {"DAXL"}},
-      {mapping({{'C', "/srv/bbs/"}}), "/srv/bbs/DAXL/sub", 'C', {"DAXL", "sub"}},
-      {mapping({{'C', "/srv/bbs"}}), "/srv/bbs", 'C', {}},
-      {mapping({{'C', "/srv"}, {'D', "/srv/bbs"}}), "/srv/bbs/x", 'D', {"x"}},
-      {mapping({{'D', "/srv/bbs"}, {'C', "/srv"}}), "/srv/other", 'C', {"other"}},
-      {mapping({{'C', "/srv"}, {'D', "/"}}), "/srv/a", 'C', {"a"}},
-      {mapping({{'C', "/srv"}, {'D', "/"}}), "/home/u", 'D', {"home", "u"}},
-      // Two letters for one root: the first letter.
-      {mapping({{'E', "/srv"}, {'F', "/srv"}}), "/srv/a", 'E', {"a"}},
-      // A name that only begins like the root is outside it.
-      {mapping({{'C', "/srv/bbs"}}), "/srv/bbsX", 'D', {"srv", "bbsX"}},
-      // Outside every mapped root: the first unmapped letter from C:, whose
-      // root is the host root.
-      {mapping({}), "/home/u", 'C', {"home", "u"}},
-      {mapping({{'C', "/srv"}, {'D', "/data"}}), "/home/u", 'E', {"home", "u"}},
-      {mapping({}), "/", 'C', {}},
-      {fromC, "/elsewhere", 'C', {}},
-      {everyLetter, "/elsewhere", 'C', {}},
-      {everyLetter, "/m/Q/x", 'Q', {"x"}},
-  };
-  for (const TableCase& c : cases) {
-    DriveTable table = makeDriveTable(c.mapped, c.cwd);
-    EXPECT_EQ(table.currentDrive, c.drive) << c.cwd;
-    EXPECT_EQ(table.currentDirectory, c.directory) << c.cwd;
-  }
-}
-
-TEST(DosPath, UnmappedLettersHaveTheHostRoot) {
-  DriveTable table = makeDriveTable(mapping({{'C', "/srv/bbs//"}}), "/srv/bbs");
-  EXPECT_EQ(table.roots[2], "/srv/bbs");
-  for (std::size_t i : {0u, 1u, 3u, 25u}) EXPECT_EQ(table.roots[i], "/") << i;
-  EXPECT_EQ(hostPathOf(table, 'C', {"UUCP", "SPOOL"}), "/srv/bbs/UUCP/SPOOL");
-  EXPECT_EQ(hostPathOf(table, 'C', {}), "/srv/bbs");
-  EXPECT_EQ(hostPathOf(table, 'D', {"etc"}), "/etc");
-  EXPECT_EQ(hostPathOf(table, 'D', {}), "/");
-}
-
 struct PathCase {
   std::string path;
   char drive;
@@ -77,9 +19,8 @@ struct PathCase {
 };
 
 TEST(DosPath, ResolvesEveryForm) {
-  // C: is current, in C:\DAXL; D: is another mapped drive.
-  DriveTable table = makeDriveTable(mapping({{'C', "/r"}, {'D', "/d"}}), "/r/DAXL");
-  ASSERT_EQ(table.currentDrive, 'C');
+  // C: is current, in C:\DAXL.
+  const CurrentDirectory current{'C', {"DAXL"}};
   using namespace std::string_literals;
   const PathCase cases[] = {
       {"C:\\UUCP\\SPOOL\\X.X", 'C', {"UUCP", "SPOOL"}, "X.X"},
@@ -131,7 +72,7 @@ TEST(DosPath, ResolvesEveryForm) {
       {"C:\\UUCP\0"s, 'C', {}, "UUCP"},
   };
   for (const PathCase& c : cases) {
-    auto resolved = resolveDosPath(table, c.path);
+    auto resolved = resolveDosPath(current, c.path);
     ASSERT_TRUE(resolved) << c.path;
     EXPECT_EQ(resolved->drive, c.drive) << c.path;
     EXPECT_EQ(resolved->directories, c.directories) << c.path;
@@ -140,11 +81,11 @@ TEST(DosPath, ResolvesEveryForm) {
 }
 
 TEST(DosPath, OnlyLettersNameDrives) {
-  DriveTable table = makeDriveTable(mapping({{'C', "/r"}}), "/r");
+  const CurrentDirectory current{'C', {}};
   for (std::string_view path : {"1:\\x", "@:x", "[:", "`:\\", "{:", "\xc3:\\x", " :x"})
-    EXPECT_FALSE(resolveDosPath(table, path)) << path;
+    EXPECT_FALSE(resolveDosPath(current, path)) << path;
   // A colon elsewhere is part of a name.
-  auto resolved = resolveDosPath(table, "ab:c");
+  auto resolved = resolveDosPath(current, "ab:c");
   ASSERT_TRUE(resolved);
   EXPECT_EQ(resolved->last, "ab:c");
 }

@@ -28,7 +28,7 @@ using test::TempTree;
 // not exist, and the run is in C:\DAXL.
 class ProbeDrives {
  public:
-  ProbeDrives() : disk_(makeTable(tree_)) {}
+  ProbeDrives() : disk_(makeTable(tree_), notes_) {}
   const TempTree& tree() const { return tree_; }
   Disk& disk() { return disk_; }
 
@@ -40,10 +40,11 @@ class ProbeDrives {
     roots['C' - 'A'] = tree.root();
     roots['D' - 'A'] = tree.path("DDRIVE");
     roots['F' - 'A'] = tree.path("MISSING");
-    return makeDriveTable(roots, tree.path("DAXL"));
+    return hostDriveTable(roots, tree.path("DAXL"));
   }
 
   TempTree tree_;
+  PortNotes notes_;
   Disk disk_;
 };
 

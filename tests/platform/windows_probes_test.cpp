@@ -39,13 +39,14 @@ class Drives {
     tree_.makeDir("DAXL");
     ::SetEnvironmentVariableA("VORNACHK_DRIVE_C", lowerCase(tree_.root()).c_str());
     if (!::SetCurrentDirectoryA(tree_.path("DAXL").c_str())) throw std::runtime_error("cd");
-    disk_.emplace(driveSetupFromEnvironment().table);
+    disk_.emplace(driveSetupFromEnvironment().table, notes_);
   }
   const TempTree& tree() const { return tree_; }
   Disk& disk() { return *disk_; }
 
  private:
   TempTree tree_;
+  PortNotes notes_;
   std::optional<Disk> disk_;
 };
 
@@ -57,7 +58,7 @@ Drives& shared() {
 Disk& disk() { return shared().disk(); }
 
 const TempTree& drives() {
-  EXPECT_EQ(disk().drives().currentDrive, 'C');
+  EXPECT_EQ(disk().drives().current.drive, 'C');
   return shared().tree();
 }
 
@@ -77,7 +78,7 @@ TEST(WindowsProbes, TheCurrentDirectoryIsFoundThoughTheMappingIsSpeltInOtherCase
   tree.writeFile("DAXL/VORNA.CTL", "x");
   EXPECT_TRUE(disk().fileExists("vorna.ctl"));
   EXPECT_TRUE(disk().fileExists("C:\\DAXL\\Vorna.Ctl"));
-  EXPECT_EQ(disk().drives().currentDirectory, std::vector<std::string>{"DAXL"});
+  EXPECT_EQ(disk().drives().current.components, std::vector<std::string>{"DAXL"});
 }
 
 TEST(WindowsProbes, TheFileSystemsOwnBitsAreTheAttributes) {

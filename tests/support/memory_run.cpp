@@ -20,7 +20,7 @@ struct RunEnded {
 DriveTable treeDrives(const TempTree& tree, std::string_view cwd) {
   std::array<std::string, 26> roots;
   roots['C' - 'A'] = os::canonicalPath(tree.root());
-  return makeDriveTable(roots, os::canonicalPath(tree.path(cwd)));
+  return hostDriveTable(roots, os::canonicalPath(tree.path(cwd)));
 }
 
 }  // namespace
@@ -34,11 +34,11 @@ std::size_t TypedKeys::readWaiting(char* buffer, std::size_t size) {
 
 MemoryRun::MemoryRun(const TempTree& tree, std::string_view cwd, std::string keys)
     : keys_(std::move(keys)),
-      disk_(treeDrives(tree, cwd), [this](std::string_view line) { portNotes_.emplace_back(line); }),
+      notes_([this](std::string_view line) { portNotes_.emplace_back(line); }),
+      disk_(treeDrives(tree, cwd), notes_),
       console_(output_),
       keyboard_(keys_),
-      run_(disk_, console_, keyboard_,
-           [this](std::string_view line) { portNotes_.emplace_back(line); }) {
+      run_(disk_, console_, keyboard_) {
   run_.setEndHook([](int exitCode) { throw RunEnded{exitCode}; });
   console_.start();
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "support/tree.h"
 
 namespace vorna::test {
@@ -63,6 +63,7 @@ class MemoryRun {
   CapturedConsole output_;
   TypedKeys keys_;
   std::vector<std::string> portNotes_;
+  PortNotes notes_;
   Disk disk_;
   Console console_;
   Keyboard keyboard_;

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/dos/dos_attributes.h"
+#include "platform/volume/host/host_attributes.h"
 
 namespace vorna::test {
 namespace {

@@ -76,11 +76,32 @@ constexpr std::array<Glyph, 256> makeGlyphTable() {
 
 constexpr std::array<Glyph, 256> kGlyphs = makeGlyphTable();
 
+constexpr std::array<unsigned char, 256> makeUpperCaseTable() {
+  std::array<unsigned char, 256> table{};
+  for (unsigned i = 0; i < 256; ++i) table[i] = static_cast<unsigned char>(i);
+  for (unsigned c = 'a'; c <= 'z'; ++c) table[c] = static_cast<unsigned char>(c - 'a' + 'A');
+  // The code-page-437 letters with a capital of their own.
+  table[0x84] = 0x8E;  // a umlaut
+  table[0x94] = 0x99;  // o umlaut
+  table[0x81] = 0x9A;  // u umlaut
+  table[0x82] = 0x90;  // e acute
+  table[0xA4] = 0xA5;  // n tilde
+  table[0x86] = 0x8F;  // a ring
+  table[0x87] = 0x80;  // c cedilla
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kUpperCase = makeUpperCaseTable();
+
 }  // namespace
 
 std::string_view cp437Glyph(unsigned char byte) {
   const Glyph& g = kGlyphs[byte];
   return {g.bytes, g.size};
+}
+
+char cp437Capital(char byte) {
+  return static_cast<char>(kUpperCase[static_cast<unsigned char>(byte)]);
 }
 
 }  // namespace vorna

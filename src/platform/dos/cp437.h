@@ -1,4 +1,5 @@
-// Code page 437, the character set of DOS screens, as UTF-8.
+// Code page 437, the character set of DOS: its capitals, and its glyphs as
+// UTF-8.
 #pragma once
 
 #include <string_view>
@@ -10,5 +11,9 @@ namespace vorna {
 // 0x01-0x1F and 0x7F as the glyphs the screen draws for them (U+263A for
 // 0x01, U+2190 for ESC, U+2302 for 0x7F) and NUL as a blank. TAB stays a TAB.
 std::string_view cp437Glyph(unsigned char byte);
+
+// a-z, and the seven code-page-437 letters that have a capital there; every
+// other byte is its own capital.
+char cp437Capital(char byte);
 
 }  // namespace vorna

@@ -57,21 +57,21 @@ class Directory {
   bool readEntry(DirEntry& entry);
   std::optional<EntryStat> stat() const;
   // The device the directory lies on, as stat() tells it. On Windows a
-  // subdirectory opened by openChild takes its parent's volume without a
-  // call: only a link or a mount point leads to another, and neither is
-  // opened.
-  std::optional<std::uint64_t> volume() const;
+  // subdirectory opened by openChild takes its parent's volume serial number
+  // without a call: only a link or a mount point leads to another, and
+  // neither is opened.
+  std::optional<std::uint64_t> deviceId() const;
   std::optional<EntryStat> statChild(std::string_view name) const;
   // The user.DOSATTRIB value of the directory itself or of one entry.
   std::optional<std::string> dosAttrib() const;
   std::optional<std::string> childDosAttrib(std::string_view name) const;
-  // The DOS attribute bits that the volume itself keeps for an entry: a FAT
-  // mount's driver knows them, and so does every Windows volume. Nothing on
-  // a volume that keeps none.
-  std::optional<std::uint8_t> childVolumeDosBits(std::string_view name) const;
-  // The volume keeps the DOS bits itself (see childVolumeDosBits); the same
-  // answer for every directory of one volume.
-  bool volumeKeepsDosBits() const;
+  // The DOS attribute bits that the file system itself keeps for an entry:
+  // a FAT mount's driver knows them, and so does every Windows file system.
+  // Nothing on a file system that keeps none.
+  std::optional<std::uint8_t> childFileSystemDosBits(std::string_view name) const;
+  // The file system keeps the DOS bits itself (see childFileSystemDosBits);
+  // the same answer for every directory of one file system.
+  bool fileSystemKeepsDosBits() const;
   // The error of the calls that failed since the last call (errno, or
   // GetLastError on Windows): an open, a read that ended before the last
   // entry, a stat or an attribute that could not be had. 0 when none did,

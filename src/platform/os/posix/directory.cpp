@@ -14,12 +14,6 @@
 #include <memory>
 #include <string>
 
-#if defined(__linux__)
-#include <linux/msdos_fs.h>
-#include <sys/ioctl.h>
-#include <sys/statfs.h>
-#endif
-
 #if defined(__linux__) && !defined(VORNACHK_PORTABLE_READDIR)
 #define VORNACHK_GETDENTS 1
 #endif
@@ -99,8 +93,7 @@ bool isDotOrDotDot(const char* name, std::size_t length) {
 #if defined(__linux__)
 bool onFatMount(Directory::State& s) {
   if (s.fat < 0) {
-    struct statfs fs;
-    s.fat = ::fstatfs(s.fd, &fs) == 0 && long(fs.f_type) == kMsdosMagic ? 1 : 0;
+    s.fat = systemCalls().fileSystemType(s.fd) == kMsdosMagic ? 1 : 0;
   }
   return s.fat == 1;
 }
@@ -150,7 +143,7 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
 bool Directory::duplicate(const Directory& other) {
   close();
   if (!other.isOpen()) return false;
-  int fd = ::fcntl(other.state_->fd, F_DUPFD_CLOEXEC, 0);
+  int fd = systemCalls().duplicate(other.state_->fd);
   if (fd < 0) {
     error_.note(errno);
     return false;
@@ -171,7 +164,7 @@ void Directory::close() {
   s.filled = s.offset = 0;
 #else
   if (s.stream)
-    ::closedir(s.stream);  // closes fd with it
+    systemCalls().closeDirectoryStream(s.stream);  // closes fd with it
   else
     closeDescriptor(s.fd);
   s.stream = nullptr;
@@ -236,7 +229,7 @@ bool Directory::readEntry(DirEntry& entry) {
   State& s = *state_;
   if (!s.stream) {
     // The stream takes over the descriptor; fd stays usable for the *at calls.
-    s.stream = ::fdopendir(s.fd);
+    s.stream = systemCalls().openDirectoryStream(s.fd);
     if (!s.stream) {
       error_.note(errno);
       return false;
@@ -244,7 +237,7 @@ bool Directory::readEntry(DirEntry& entry) {
   }
   for (;;) {
     errno = 0;
-    struct dirent* found = ::readdir(s.stream);
+    struct dirent* found = systemCalls().readDirectoryStream(s.stream);
     if (!found) {
       if (errno != 0) error_.note(errno);
       return false;
@@ -278,7 +271,7 @@ std::optional<EntryStat> Directory::stat() const {
   return statFacts(st);
 }
 
-std::optional<std::uint64_t> Directory::volume() const {
+std::optional<std::uint64_t> Directory::deviceId() const {
   auto facts = stat();
   if (!facts) return std::nullopt;
   return facts->device;
@@ -313,7 +306,7 @@ std::optional<std::string> Directory::childDosAttrib(std::string_view name) cons
   return attribValue(length, buffer, error_);
 }
 
-bool Directory::volumeKeepsDosBits() const {
+bool Directory::fileSystemKeepsDosBits() const {
 #if defined(__linux__)
   return isOpen() && onFatMount(*state_);
 #else
@@ -321,14 +314,14 @@ bool Directory::volumeKeepsDosBits() const {
 #endif
 }
 
-std::optional<std::uint8_t> Directory::childVolumeDosBits(std::string_view name) const {
+std::optional<std::uint8_t> Directory::childFileSystemDosBits(std::string_view name) const {
 #if defined(__linux__)
   if (!isOpen() || !onFatMount(*state_)) return std::nullopt;
   std::string child(name);
   int fd = systemCalls().openat(state_->fd, child.c_str(), kReadFlags, 0);
   if (fd < 0) return std::nullopt;
   std::uint32_t bits = 0;
-  int rc = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &bits);
+  int rc = systemCalls().fatAttributes(fd, &bits);
   closeDescriptor(fd);
   if (rc != 0) return std::nullopt;
   return std::uint8_t(bits);

@@ -9,7 +9,9 @@
 
 #if defined(__linux__)
 #include <linux/fs.h>
+#include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #elif defined(__APPLE__)
@@ -25,6 +27,27 @@ int openPath(const char* path, int flags, mode_t mode) { return ::open(path, fla
 
 int openInDirectory(int directory, const char* path, int flags, mode_t mode) {
   return ::openat(directory, path, flags, mode);
+}
+
+int duplicateDescriptor(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+long fileSystemTypeOf(int fd) {
+#if defined(__linux__)
+  struct statfs fs;
+  return ::fstatfs(fd, &fs) == 0 ? long(fs.f_type) : -1;
+#else
+  (void)fd;
+  return -1;
+#endif
+}
+
+int fatAttributesOf(int fd, std::uint32_t* bits) {
+#if defined(__linux__)
+  return ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, bits);
+#else
+  (void)fd, (void)bits;
+  return -1;
+#endif
 }
 
 long readDirectoryRecords(int fd, char* buffer, std::size_t size) {
@@ -71,9 +94,12 @@ long long deviceSize(int fd) {
 }
 
 constexpr SystemCalls kDefaults = {
-    openPath, openInDirectory, ::close, ::read, ::write, ::writev, ::fstat, ::fstatat,
-    ::lstat, ::ftruncate, ::lseek, ::fchmod, ::flock, ::unlink, readDirectoryRecords,
-    descriptorDosAttrib, pathDosAttrib, ::getcwd, ::pread, deviceSize,
+    openPath,          openInDirectory,  ::close,      ::read,          ::write,
+    ::writev,          ::fstat,          ::fstatat,    ::lstat,         ::ftruncate,
+    ::lseek,           ::fchmod,         ::flock,      ::unlink,        duplicateDescriptor,
+    readDirectoryRecords, ::fdopendir,   ::readdir,    ::closedir,      fileSystemTypeOf,
+    fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,    ::pread,
+    deviceSize,
 };
 
 SystemCalls current = kDefaults;

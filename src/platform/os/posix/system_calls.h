@@ -4,11 +4,13 @@
 // special file system. The program itself never changes it.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vorna::os {
 
@@ -27,8 +29,18 @@ struct SystemCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*flock)(int fd, int operation);
   int (*unlink)(const char* path);
+  int (*duplicate)(int fd);  // fcntl F_DUPFD_CLOEXEC
   // Directory records into a buffer: getdents64 on Linux.
   long (*readDirectory)(int fd, char* buffer, std::size_t size);
+  // The portable way, where there is no getdents64.
+  DIR* (*openDirectoryStream)(int fd);
+  struct dirent* (*readDirectoryStream)(DIR* stream);
+  int (*closeDirectoryStream)(DIR* stream);
+  // The file system's type (statfs f_type) of an open descriptor, -1 when
+  // it cannot be told; and the DOS attribute bits that a FAT file system's
+  // driver keeps for an open file (FAT_IOCTL_GET_ATTRIBUTES), -1 when none.
+  long (*fileSystemType)(int fd);
+  int (*fatAttributes)(int fd, std::uint32_t* bits);
   // user.DOSATTRIB through a descriptor, or of a name in a directory
   // (following a final symbolic link or not); -1 when there is none.
   long (*getDosAttrib)(int fd, char* buffer, std::size_t size);

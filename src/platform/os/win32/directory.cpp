@@ -134,7 +134,7 @@ bool Directory::duplicate(const Directory& other) {
   return true;
 }
 
-bool Directory::volumeKeepsDosBits() const { return isOpen(); }
+bool Directory::fileSystemKeepsDosBits() const { return isOpen(); }
 
 void Directory::close() {
   if (!state_) return;
@@ -184,7 +184,7 @@ std::optional<EntryStat> Directory::stat() const {
   return followed->facts;
 }
 
-std::optional<std::uint64_t> Directory::volume() const {
+std::optional<std::uint64_t> Directory::deviceId() const {
   if (!isOpen()) return std::nullopt;
   State& s = *state_;
   if (!s.volumeKnown) {
@@ -239,7 +239,7 @@ std::optional<std::string> Directory::childDosAttrib(std::string_view) const {
   return std::nullopt;
 }
 
-std::optional<std::uint8_t> Directory::childVolumeDosBits(std::string_view name) const {
+std::optional<std::uint8_t> Directory::childFileSystemDosBits(std::string_view name) const {
   if (!isOpen() || name.empty() || holdsWin32Wildcard(name)) return std::nullopt;
   std::string child = joinHostPath(state_->path, name);
   auto attributes = childAttributes(*state_, name, child);

@@ -19,13 +19,12 @@ inline constexpr int kEndedByBreak = -1;
 
 class Run {
  public:
-  // One line on standard error about the port itself, never in the report.
-  using PortNote = Disk::PortNote;
   // Called by endRun once the files are closed and the console is written,
   // in place of ending the process; it must not return (a test's throws).
   using EndHook = std::function<void(int exitCode)>;
 
-  Run(Disk& disk, Console& console, Keyboard& keyboard, PortNote tellPort);
+  // What the run says about the port goes where the disk's notes go.
+  Run(Disk& disk, Console& console, Keyboard& keyboard);
 
   Disk& disk() { return disk_; }
 
@@ -34,12 +33,13 @@ class Run {
   void openReportLog();
   // Every line goes to the console and to the log.
   void reportLine(std::string_view line);
-  void tellPort(std::string_view line) { tellPort_(line); }
+  // One line on standard error about the port itself, never in the report.
+  void tellPort(std::string_view line) { disk_.portNotes().tell(line); }
 
   // A check that could not be made (a drive listing not made or not read
   // back): the run can then no longer end as a pass, as when the host fails
   // under any operation of the disk.
-  void markCheckNotMade() { checkNotMade_ = true; }
+  void markCheckNotMade() { disk_.portNotes().checkNotMade(); }
 
   // Closes every open file, restores the console and ends the process.
   [[noreturn]] void endRun(int exitCode);
@@ -63,9 +63,7 @@ class Run {
   Console& console_;
   Keyboard& keyboard_;
   LogFile log_;
-  PortNote tellPort_;
   EndHook endHook_;
-  bool checkNotMade_ = false;
 };
 
 }  // namespace vorna

@@ -1,4 +1,4 @@
-#include "platform/dos/terminal_text.h"
+#include "platform/terminal_text.h"
 
 #include <array>
 

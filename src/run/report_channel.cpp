@@ -1,9 +1,9 @@
-#include "driver/run/run.h"
+#include "run/run.h"
 
 namespace vorna {
 
-Run::Run(Disk& disk, Console& console, Keyboard& keyboard, PortNote tellPort)
-    : disk_(disk), console_(console), keyboard_(keyboard), tellPort_(std::move(tellPort)) {}
+Run::Run(Disk& disk, Console& console, Keyboard& keyboard)
+    : disk_(disk), console_(console), keyboard_(keyboard) {}
 
 void Run::openReportLog() {
   std::string hostPath = disk_.hostPathInCurrentDirectory("vornachk.log");

@@ -1,4 +1,4 @@
-#include "driver/run/run.h"
+#include "run/run.h"
 
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
@@ -18,7 +18,7 @@ void Run::finish(int exitCode) {
 void Run::endRun(int exitCode) {
   // A run that could not make one of its checks, or under which the host
   // failed, never ends as a pass.
-  if (exitCode == 0 && (checkNotMade_ || disk_.hostFailures().any())) exitCode = 2;
+  if (exitCode == 0 && disk_.portNotes().anyCheckNotMade()) exitCode = 2;
   finish(exitCode);
 }
 

@@ -1,8 +1,8 @@
-#include "driver/run/control_file_notes.h"
+#include "run/control_file_notes.h"
 
 #include <string>
 
-#include "driver/run/run.h"
+#include "run/run.h"
 #include "platform/hidden_file.h"
 #include "platform/text_file.h"
 

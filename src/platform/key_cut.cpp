@@ -1,4 +1,4 @@
-#include "platform/dos/key_cut.h"
+#include "platform/key_cut.h"
 
 namespace vorna {
 namespace {

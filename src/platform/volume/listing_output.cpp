@@ -1,4 +1,4 @@
-#include "platform/listing_output.h"
+#include "platform/volume/listing_output.h"
 
 #include <iterator>
 

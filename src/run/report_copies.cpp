@@ -1,7 +1,7 @@
 // The report has two copies, the console and vornachk.log. A copy that the
 // host would not take is told on standard error, so that nobody reads an old
 // log or an empty screen for this run's report.
-#include "driver/run/run.h"
+#include "run/run.h"
 
 #include "platform/os/process.h"
 

@@ -1,0 +1,43 @@
+// The drives of one run: the volume behind each letter, which letters the
+// port's set-up mapped, and where the run is.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_path.h"
+#include "platform/volume/volume.h"
+
+namespace vorna {
+
+struct DriveTable {
+  std::array<std::unique_ptr<Volume>, 26> volumes;  // one per letter A..Z, never null
+  std::array<bool, 26> mapped{};  // the letter's volume was given, not the host root
+  std::uint32_t emptyVariables = 0;  // one bit per letter whose variable is set but empty
+  CurrentDirectory current;
+  // The host folder in which the run creates, reads back and deletes the
+  // files it writes (the log and the listing).
+  std::string writeDirectory;
+
+  const Volume& volume(char drive) const { return *volumes[std::size_t(drive - 'A')]; }
+};
+
+// A table of host folders: `roots` per letter (index 0 is A; empty: the host
+// root, and the letter counts as unmapped), and the process's working
+// directory, an absolute host path. The run writes its files in
+// `writeDirectory`, which also reaches the current directory for every look-up
+// (".", so that a current directory deeper than PATH_MAX still answers); by
+// default the current directory's full host path.
+DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
+                          std::string_view workingDirectory, std::string writeDirectory = {});
+
+// The same, with the volumes of other kinds (an image's FAT volume) in
+// place of host folders where `others` has one; those letters are mapped.
+DriveTable driveTable(const std::array<std::string, 26>& roots,
+                      std::array<std::unique_ptr<Volume>, 26> others,
+                      std::string_view workingDirectory, std::string writeDirectory = {});
+
+}  // namespace vorna

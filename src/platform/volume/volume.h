@@ -1,0 +1,119 @@
+// A drive is a volume: the few questions DOS asks of a drive, answered by a
+// host folder here, and as well by a FAT file system read from a disk image.
+// Everything above (path resolution, the run's one current search, the
+// probes, text and byte files, the drive listing) asks a volume and nothing
+// else. A directory is named by the stored names that lead to it from the
+// volume's root, so that each volume finds it again in its own way (a host
+// path, a first cluster).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/listing_format.h"
+
+namespace vorna {
+
+class ListingOutput;
+
+// The stored names of the directories from a volume's root down to one of its
+// directories; empty for the root.
+using VolumePath = std::span<const std::string>;
+
+// What a volume could not answer for a reason that DOS has no answer for
+// either: the host failing under a call (an I/O error, descriptors run out),
+// or damage in an image. Not a missing entry nor one that may not be opened,
+// which DOS answers itself. `where` names what failed, as a line about it
+// names it ("host path /srv/bbs/UUCP"), and `why` says why.
+struct VolumeFailure {
+  std::string where;
+  std::string why;
+};
+
+// One entry of a directory, as DOS sees it.
+struct VolumeEntry {
+  std::string name;             // as the volume stores it: the exact bytes
+  std::uint8_t attributes = 0;  // the DOS attribute byte; 0x10 for a directory
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;    // the volume's own time value: see Volume::stampOf
+};
+
+// The entries that one search of a directory gives, one at a time.
+class EntrySearch {
+ public:
+  virtual ~EntrySearch() = default;
+  // The next entry, or nothing when the search is exhausted.
+  virtual std::optional<VolumeEntry> next() = 0;
+  // The first failure since the last take; the search read on as if the
+  // entry or the rest of the directory were not there.
+  virtual std::optional<VolumeFailure> takeFailure() = 0;
+};
+
+// A regular file of a volume, open for reading at any offset.
+class VolumeFile {
+ public:
+  virtual ~VolumeFile() = default;
+  // Up to `size` bytes from `offset`: how many were read, 0 at the end, -1
+  // when the file cannot be read there.
+  virtual long readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  virtual std::uint64_t size() const = 0;
+  // Why the last read gave -1, when DOS has no answer for it.
+  virtual std::optional<VolumeFailure> takeFailure() = 0;
+  // The host path of the file, when it is a file of the host's own (a file
+  // of a host folder, not one inside an image); else empty.
+  virtual std::string hostPath() const { return {}; }
+};
+
+// What the drive listing wrote.
+struct ListingTotals {
+  std::uint64_t files = 0;
+  std::uint64_t bytes = 0;
+  // Why the root could not be opened: nothing was walked. Empty when it was.
+  std::string rootFailure;
+  // The first directory passed over because the volume failed under it (an
+  // I/O error, not a directory that may not be read), in words ("cannot
+  // list C:\DIR (host path ...): reason"); the walk went on without it.
+  // Empty when none was.
+  std::string failure;
+};
+
+class Volume {
+ public:
+  virtual ~Volume() = default;
+
+  // The entries of `directory` whose names match the DOS pattern `pattern`
+  // (wildcards and fields, letter case aside) and whose attributes `mask`
+  // admits, as DOS takes a search mask; in the volume's search order, "."
+  // and ".." never. A directory that cannot be read gives nothing.
+  virtual std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
+                                              std::uint8_t mask) const = 0;
+  // The entry stored with exactly the bytes `name` in `directory`. A
+  // failure that DOS has no answer for is put in `failure`.
+  virtual std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
+                                            std::optional<VolumeFailure>& failure) const = 0;
+  // Whether the entry stored as `name` in `directory` is a directory: what a
+  // path's components ask, which needs no more than the entry's kind.
+  virtual bool isDirectoryNamed(VolumePath directory, std::string_view name,
+                                std::optional<VolumeFailure>& failure) const {
+    auto entry = lookUp(directory, name, failure);
+    return entry && (entry->attributes & 0x10);
+  }
+  // The regular file stored as `name` in `directory`, opened; nothing when
+  // it is no file or cannot be opened, and then `failure` as for lookUp.
+  virtual std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
+                                           std::optional<VolumeFailure>& failure) const = 0;
+  // The drive listing of the whole volume, the root of drive `drive`, into
+  // `out`: every directory that listingRole enters, depth first, each
+  // directory's listed files in search order before its subdirectories are
+  // entered. `threads` other than 0 bounds the threads a volume may walk with.
+  virtual ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const = 0;
+  // How an entry's `modified` value shows in the listing.
+  virtual ListingStamp stampOf(std::int64_t modified) const = 0;
+};
+
+}  // namespace vorna
