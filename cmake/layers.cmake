@@ -1,7 +1,9 @@
 # The program is built in layers, each a static library that may use only the
-# layers below it: the system layer and the pure DOS rules at the bottom, the
-# platform's services over them, the run's own services (report channel, run
-# control) over those, the phases over the run, and the run driver on top.
+# layers below it: the system layer, the pure DOS rules and the FAT reader (a
+# pure reader of disk images over a "read N bytes at offset" interface) at the
+# bottom, the platform's services over them, the run's own services (report
+# channel, run control) over those, the phases over the run, and the run
+# driver on top.
 #
 #   vornachk_layer(<name> SOURCES <files>... [DEPENDS <lower layers>...])
 #

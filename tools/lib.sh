@@ -41,6 +41,11 @@ ensure_tools() {
   [ ${#need[@]} -eq 0 ] || apt_install "${need[@]}"
 }
 
+# The tools that the FAT reader's tests make their images with (they skip,
+# saying so, where one is missing).
+fat_image_tools=(/usr/sbin/mkfs.fat=dosfstools mcopy=mtools /usr/sbin/sfdisk=fdisk
+  qemu-img=qemu-utils setfattr=attr perl=perl)
+
 # cmake_configure DIR [CMAKE-OPTION...]: a Ninja build directory, configured
 # quietly.
 cmake_configure() {

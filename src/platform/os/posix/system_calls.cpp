@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #if defined(__linux__)
+#include <linux/fs.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 #include <sys/statfs.h>
@@ -81,12 +84,22 @@ long pathDosAttrib(const char* path, bool followLink, char* buffer, std::size_t 
 #endif
 }
 
+long long deviceSize(int fd) {
+#if defined(__linux__)
+  std::uint64_t bytes = 0;
+  if (::ioctl(fd, BLKGETSIZE64, &bytes) == 0) return static_cast<long long>(bytes);
+#endif
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  return end < 0 ? -1 : static_cast<long long>(end);
+}
+
 constexpr SystemCalls kDefaults = {
     openPath,          openInDirectory,  ::close,      ::read,          ::write,
     ::writev,          ::fstat,          ::fstatat,    ::lstat,         ::ftruncate,
     ::lseek,           ::fchmod,         ::flock,      ::unlink,        duplicateDescriptor,
     readDirectoryRecords, ::fdopendir,   ::readdir,    ::closedir,      fileSystemTypeOf,
     fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,
+    ::pread,           deviceSize,
 };
 
 SystemCalls current = kDefaults;

@@ -46,6 +46,10 @@ struct SystemCalls {
   long (*getDosAttrib)(int fd, char* buffer, std::size_t size);
   long (*getPathDosAttrib)(const char* path, bool followLink, char* buffer, std::size_t size);
   char* (*getcwd)(char* buffer, std::size_t size);
+  // Reads at an offset, for disk images; and the size of a block device in
+  // bytes (ioctl BLKGETSIZE64 on Linux, else seeking to its end), -1 on failure.
+  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
+  long long (*blockDeviceSize)(int fd);
 };
 
 // The table in use; a test assigns an entry and calls restoreSystemCalls()

@@ -1,0 +1,20 @@
+#include "platform/fat/block_source.h"
+
+#include <algorithm>
+
+namespace vorna::fat {
+
+WindowSource::WindowSource(BlockSource& base, std::uint64_t start, std::uint64_t length,
+                           std::unique_ptr<BlockSource> owned)
+    : owned_(std::move(owned)), base_(base), start_(start), length_(length) {}
+
+bool WindowSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (offset > length_ || out.size() > length_ - offset) return false;
+  return base_.readAt(start_ + offset, out);
+}
+
+std::uint64_t WindowSource::storedBytes() const {
+  return std::min(length_, base_.storedBytes());
+}
+
+}  // namespace vorna::fat
