@@ -1,5 +1,8 @@
 #include "platform/drive_table.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/directory_component.h"
 #include "platform/dos/dos_name.h"
 #include "platform/volume/host/host_drives.h"
@@ -8,11 +11,14 @@
 namespace vorna {
 namespace {
 
-// A root that no host path lies in, and that is not a letter's lack of one.
-const std::string kNoHostRoot(1, '\0');
-
 HostVolume* hostVolumeOf(DriveTable& table, char drive) {
   return dynamic_cast<HostVolume*>(table.volumes[std::size_t(drive - 'A')].get());
+}
+
+// The run's two files go to the process's own current directory.
+void writeInTheProcesssDirectory(DriveTable& table) {
+  table.writeDirectory = std::string(1, '.');
+  table.writeVolume = std::make_unique<HostVolume>(table.writeDirectory);
 }
 
 bool isAbsoluteDosPath(std::string_view path) {
@@ -38,23 +44,27 @@ std::optional<std::vector<std::string>> storedDirectoryNames(const Volume& volum
 
 }  // namespace
 
-DriveTable driveTable(std::array<DriveMapping, 26> mappings, std::string_view workingDirectory,
-                      std::string writeDirectory) {
+DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
+                          std::string_view workingDirectory, std::string writeDirectory) {
+  return driveTable(roots, {}, workingDirectory, std::move(writeDirectory));
+}
+
+DriveTable driveTable(const std::array<std::string, 26>& roots,
+                      std::array<std::unique_ptr<Volume>, 26> others,
+                      std::string_view workingDirectory, std::string writeDirectory) {
   DriveTable table;
   std::array<std::string, 26> normal;
+  std::array<bool, 26> elsewhere{};
   for (std::size_t i = 0; i < 26; ++i) {
-    table.mapped[i] = mappings[i].volume || !mappings[i].hostRoot.empty();
-    if (mappings[i].volume) {
-      table.images |= std::uint32_t(1) << i;
-      normal[i] = kNoHostRoot;
-    } else if (table.mapped[i]) {
-      normal[i] = normalHostRoot(mappings[i].hostRoot);
-    }
+    elsewhere[i] = others[i] != nullptr;
+    if (elsewhere[i]) table.images |= std::uint32_t(1) << i;
+    table.mapped[i] = !roots[i].empty() || elsewhere[i];
+    if (!roots[i].empty()) normal[i] = normalHostRoot(roots[i]);
   }
-  table.current = hostCurrentDirectory(normal, workingDirectory);
+  table.current = hostCurrentDirectory(normal, workingDirectory, elsewhere);
   for (std::size_t i = 0; i < 26; ++i) {
-    if (mappings[i].volume) {
-      table.volumes[i] = std::move(mappings[i].volume);
+    if (others[i]) {
+      table.volumes[i] = std::move(others[i]);
       continue;
     }
     auto volume = std::make_unique<HostVolume>(normalHostRoot(normal[i]));
@@ -65,20 +75,9 @@ DriveTable driveTable(std::array<DriveMapping, 26> mappings, std::string_view wo
     table.volumes[i] = std::move(volume);
   }
   table.writeDirectory = std::move(writeDirectory);
-  if (table.images & (std::uint32_t(1) << (table.current.drive - 'A'))) {
-    // Every letter is mapped, and C: is an image: its files go to the host's
-    // current directory, as with VORNACHK_CWD.
-    table.writeDirectory = std::string(1, '.');
-    table.writeVolume = std::make_unique<HostVolume>(table.writeDirectory);
-  }
+  // Every letter mapped and C: an image: as with VORNACHK_CWD on an image.
+  if (elsewhere[std::size_t(table.current.drive - 'A')]) writeInTheProcesssDirectory(table);
   return table;
-}
-
-DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
-                          std::string_view workingDirectory, std::string writeDirectory) {
-  std::array<DriveMapping, 26> mappings;
-  for (std::size_t i = 0; i < 26; ++i) mappings[i].hostRoot = roots[i];
-  return driveTable(std::move(mappings), workingDirectory, std::move(writeDirectory));
 }
 
 bool enterCurrentDirectory(DriveTable& table, std::string_view dosPath) {
@@ -100,8 +99,7 @@ bool enterCurrentDirectory(DriveTable& table, std::string_view dosPath) {
     host->setCurrentDirectory(table.current.components, table.writeDirectory);
     table.writeVolume.reset();
   } else {
-    table.writeDirectory = std::string(1, '.');
-    table.writeVolume = std::make_unique<HostVolume>(table.writeDirectory);
+    writeInTheProcesssDirectory(table);
   }
   return true;
 }

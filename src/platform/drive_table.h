@@ -17,7 +17,7 @@ struct DriveTable {
   std::array<std::unique_ptr<Volume>, 26> volumes;  // one per letter A..Z, never null
   std::array<bool, 26> mapped{};  // the letter's volume was given, not the host root
   std::uint32_t emptyVariables = 0;  // one bit per letter whose variable is set but empty
-  std::uint32_t images = 0;          // one bit per letter whose volume is a disk image's
+  std::uint32_t images = 0;          // one bit per letter whose volume is no host folder
   CurrentDirectory current;
   // The host folder in which the run creates, reads back and deletes the
   // files it writes (the log and the listing).
@@ -30,26 +30,20 @@ struct DriveTable {
   const Volume& volume(char drive) const { return *volumes[std::size_t(drive - 'A')]; }
 };
 
-// What one letter is mapped to: a host folder, or a volume of its own (a
-// disk image's). Neither: the letter is unmapped, its root the host root.
-struct DriveMapping {
-  std::string hostRoot;
-  std::unique_ptr<Volume> volume;
-};
-
-// A table of the mappings (index 0 is A), with the process's working
-// directory, an absolute host path. The current drive is a folder drive
-// (images hold no host directory). The run writes its files in
-// `writeDirectory`, which also reaches the current directory for every
-// look-up (".", so that a current directory deeper than PATH_MAX still
-// answers); by default the current directory's full host path.
-DriveTable driveTable(std::array<DriveMapping, 26> mappings, std::string_view workingDirectory,
-                      std::string writeDirectory = {});
-
-// The same for host folders alone: `roots` per letter (empty: the host root,
-// and the letter counts as unmapped).
+// A table of host folders: `roots` per letter (index 0 is A; empty: the host
+// root, and the letter counts as unmapped), and the process's working
+// directory, an absolute host path. The run writes its files in
+// `writeDirectory`, which also reaches the current directory for every look-up
+// (".", so that a current directory deeper than PATH_MAX still answers); by
+// default the current directory's full host path.
 DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
                           std::string_view workingDirectory, std::string writeDirectory = {});
+
+// The same, with the volumes of other kinds (an image's FAT volume) in
+// place of host folders where `others` has one; those letters are mapped.
+DriveTable driveTable(const std::array<std::string, 26>& roots,
+                      std::array<std::unique_ptr<Volume>, 26> others,
+                      std::string_view workingDirectory, std::string writeDirectory = {});
 
 // Makes the directory that the absolute DOS path `dosPath` (letter, colon,
 // backslash, then the path, resolved as any DOS path is) names the run's

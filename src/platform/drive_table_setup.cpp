@@ -39,60 +39,28 @@ void noteMisspeltVariables(char letter, const std::vector<std::string>& names,
   }
 }
 
-// VORNACHK_PARTITION_<L>: a partition as Linux numbers them, from 1; 0 is
-// none (the variable unset takes the first primary FAT partition).
-std::optional<unsigned> partitionNumber(std::string_view text) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
+// VORNACHK_PARTITION_<L>: the partition of an image drive, as Linux numbers
+// them; 0 (the first primary FAT partition) when not set. False for a value
+// that is no number from 1 to 99.
+bool partitionOf(char letter, unsigned& partition, std::string& fault) {
+  std::string name = variableName("VORNACHK_PARTITION_", letter);
+  auto value = os::environment(name.c_str());
+  partition = 0;
+  if (!value || value->empty()) return true;
   unsigned number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
+  for (char c : *value) {
+    if (c < '0' || c > '9' || number > 9) {
+      number = 0;
+      break;
+    }
     number = number * 10 + unsigned(c - '0');
   }
-  if (number == 0) return std::nullopt;
-  return number;
-}
-
-std::string assignment(std::string_view name, std::string_view value) {
-  std::string text = "vornachk: ";
-  text.append(name).append(1, '=').append(value);
-  return text;
-}
-
-// A drive's mapping from its variables; a fault when the port's set-up is wrong.
-DriveMapping mappingOf(char letter, const std::string& value, std::optional<std::string>& fault) {
-  std::string name = variableName("VORNACHK_DRIVE_", letter);
-  std::string partitionName = variableName("VORNACHK_PARTITION_", letter);
-  auto partitionValue = os::environment(partitionName.c_str());
-  bool partitionGiven = partitionValue && !partitionValue->empty();
-  DriveMapping mapping;
-  if (value.empty() || os::isDirectory(value)) {
-    if (partitionGiven)
-      fault = assignment(partitionName, *partitionValue) + " is set, but " + name +
-              " names no disk image";
-    mapping.hostRoot = value.empty() ? os::unmappedDriveRoot(letter) : os::canonicalPath(value);
-    return mapping;
+  if (number == 0) {
+    fault = "vornachk: " + name + "=" + *value + " is not a partition number (1 to 99)";
+    return false;
   }
-  unsigned partition = 0;
-  if (partitionGiven) {
-    auto number = partitionNumber(*partitionValue);
-    if (!number) {
-      fault = assignment(partitionName, *partitionValue) +
-              " is not a partition number (1 to 4 the primary partitions, 5 and on the "
-              "logical drives)";
-      return mapping;
-    }
-    partition = *number;
-  }
-  OpenedImage opened = openImageDrive(value, partition);
-  if (!opened.volume) {
-    fault = assignment(name, value) +
-            (opened.problem.empty()
-                 ? " does not name a directory, a disk image or a block device that can be read"
-                 : ": " + opened.problem);
-    return mapping;
-  }
-  mapping.volume = std::move(opened.volume);
-  return mapping;
+  partition = number;
+  return true;
 }
 
 // An image drive has no host folder to start in: without VORNACHK_CWD, a
@@ -113,7 +81,8 @@ std::optional<std::string> imageWithoutCurrentDirectory(const DriveTable& table)
 
 DriveSetup driveSetupFromEnvironment() {
   DriveSetup setup;
-  std::array<DriveMapping, 26> mappings;
+  std::array<std::string, 26> mapped;
+  std::array<std::unique_ptr<Volume>, 26> images;
   std::uint32_t emptyVariables = 0;
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
@@ -121,12 +90,29 @@ DriveSetup driveSetupFromEnvironment() {
     std::string name = variableName("VORNACHK_DRIVE_", letter);
     auto value = os::environment(name.c_str());
     noteMisspeltVariables(letter, names, setup.notes);
-    if (value && value->empty()) emptyVariables |= std::uint32_t(1) << i;
-    std::optional<std::string> fault;
-    mappings[i] = mappingOf(letter, value ? *value : std::string(), fault);
-    if (fault && !setup.fault) setup.fault = std::move(fault);
+    if (!value || value->empty()) {
+      if (value) emptyVariables |= std::uint32_t(1) << i;
+      mapped[i] = os::unmappedDriveRoot(letter);
+      continue;
+    }
+    if (!os::isDirectory(*value)) {
+      // A regular file or a block device is a disk image.
+      std::string fault;
+      unsigned partition = 0;
+      std::optional<ImageDrive> image;
+      if (partitionOf(letter, partition, fault)) image = openImageDrive(*value, partition);
+      if (image && image->volume) {
+        images[i] = std::move(image->volume);
+        continue;
+      }
+      if (fault.empty()) {
+        fault = "vornachk: " + name + "=" + *value;
+        fault += image ? ": " + image->problem : " does not name a directory";
+      }
+      if (!setup.fault) setup.fault = std::move(fault);
+    }
+    mapped[i] = os::canonicalPath(*value);
   }
-  if (setup.fault) return setup;
   // Without the current directory no DOS path can be told apart from
   // another: the run stops before anything.
   int error = 0;
@@ -136,12 +122,14 @@ DriveSetup driveSetupFromEnvironment() {
     return setup;
   }
   // The current directory is reached as ".", however deep it lies.
-  setup.table = driveTable(std::move(mappings), *workingDirectory, std::string(1, '.'));
+  setup.table = driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'));
   setup.table.emptyVariables = emptyVariables;
+  if (setup.fault) return setup;
+  // VORNACHK_CWD names the DOS current directory in place of the process's.
   auto given = os::environment("VORNACHK_CWD");
   if (given && !given->empty()) {
     if (!enterCurrentDirectory(setup.table, *given))
-      setup.fault = assignment("VORNACHK_CWD", *given) + " does not name an existing directory";
+      setup.fault = "vornachk: VORNACHK_CWD=" + *given + " does not name an existing directory";
   } else if (auto note = imageWithoutCurrentDirectory(setup.table)) {
     setup.notes.push_back(std::move(*note));
   }

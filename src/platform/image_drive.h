@@ -1,18 +1,23 @@
-// A drive on a disk image or a block device: the FAT volume in it, read
-// through the system's positional reads, opened read-only.
+// A disk image or a block device as a drive: the FAT volume in it, found by
+// the image's content and the partition asked for, opened read-only.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/volume/fat/fat_volume.h"
+#include "platform/volume/volume.h"
 
 namespace vorna {
 
-// The FAT volume in the image or block device `hostPath` (partition 0: the
-// first primary FAT partition, or the volume at the image's start). When
-// there is none, `problem` says what is wrong, to follow the file's name;
-// it is empty when `hostPath` is no regular file or block device that can
-// be opened for reading.
-OpenedImage openImageDrive(const std::string& hostPath, unsigned partition);
+struct ImageDrive {
+  std::unique_ptr<Volume> volume;
+  std::string problem;  // what is wrong with the image, when there is no volume
+};
+
+// Nothing when `hostPath` names no regular file or block device that can be
+// opened; otherwise the volume, or what is wrong with the image. `partition`
+// 0 takes the first primary FAT partition (or a volume without a table).
+std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned partition);
 
 }  // namespace vorna

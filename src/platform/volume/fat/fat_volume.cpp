@@ -1,139 +1,159 @@
 #include "platform/volume/fat/fat_volume.h"
 
-#include <algorithm>
+#include <span>
 
-#include "platform/fat/image_forms.h"
-#include "platform/volume/fat/fat_entries.h"
-#include "platform/volume/fat/fat_walk.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorna {
+namespace {
 
-OpenedImage FatVolume::open(std::string imageName, std::unique_ptr<fat::BlockSource> image,
-                            unsigned partition, ReadFailureReason whyReadFailed) {
-  OpenedImage opened;
-  fat::LocatedVolume located = fat::locateVolume(*image, partition);
-  if (!located.source) {
-    opened.problem = std::move(located.problem);
-    opened.refusedFormat = std::move(located.refusedFormat);
-    return opened;
-  }
-  fat::MountResult mounted = fat::Volume::mount(*located.source);
-  if (!mounted.volume) {
-    opened.problem = std::move(mounted.problem);
-    return opened;
-  }
-  opened.form = std::move(located.form);
-  opened.volume.reset(new FatVolume(std::move(imageName), std::move(image),
-                                    std::move(located.source), std::move(mounted.volume),
-                                    std::move(whyReadFailed)));
-  return opened;
+VolumeEntry volumeEntry(const fat::Entry& entry) {
+  VolumeEntry shown;
+  shown.name = entry.name;
+  shown.attributes = entry.attributes;
+  shown.size = entry.isDirectory() ? 0 : entry.size;
+  shown.modified = fatModified(entry.date, entry.time);
+  return shown;
 }
 
-FatVolume::FatVolume(std::string imageName, std::unique_ptr<fat::BlockSource> image,
-                     std::unique_ptr<fat::BlockSource> located, std::unique_ptr<fat::Volume> volume,
-                     ReadFailureReason whyReadFailed)
-    : imageName_(std::move(imageName)),
-      image_(std::move(image)),
-      located_(std::move(located)),
-      volume_(std::move(volume)),
-      whyReadFailed_(std::move(whyReadFailed)) {}
+// The entries of one directory in the order in which they stand.
+class FatSearch final : public EntrySearch {
+ public:
+  FatSearch(const FatVolume& volume, std::optional<fat::DirectoryReader> reader,
+            std::string_view pattern, std::uint8_t mask,
+            std::optional<VolumeFailure> failure)
+      : volume_(volume), reader_(std::move(reader)), pattern_(pattern), mask_(mask),
+        failure_(std::move(failure)) {}
 
-VolumeFailure FatVolume::failureOf(fat::Status status, const std::string& problem) const {
-  VolumeFailure failure;
-  failure.where = "image " + imageName_;
-  if (status == fat::Status::damaged) {
-    failure.why = "the image is damaged: " + problem;
-  } else {
-    std::string reason = whyReadFailed_ ? whyReadFailed_() : std::string();
-    failure.why = "the image cannot be read" + (reason.empty() ? std::string() : ": " + reason);
+  std::optional<VolumeEntry> next() override {
+    if (!reader_ || pattern_.empty()) return std::nullopt;
+    fat::Entry entry;
+    for (;;) {
+      fat::Status status = reader_->next(entry);
+      if (status == fat::Status::end) break;
+      if (status != fat::Status::ok) {
+        if (!failure_) failure_ = volume_.failure(status, reader_->problem());
+        break;
+      }
+      if (!nameMatchesPattern(entry.name, pattern_)) continue;
+      if (!searchMaskAdmits(mask_, entry.attributes)) continue;
+      return volumeEntry(entry);
+    }
+    reader_.reset();
+    return std::nullopt;
   }
-  return failure;
-}
+  std::optional<VolumeFailure> takeFailure() override { return std::move(failure_); }
 
-std::optional<fat::Entry> FatVolume::entryNamed(const Place& place, std::string_view name,
-                                                std::optional<VolumeFailure>& failure) const {
-  fat::DirectoryReader reader = volume_->openDirectory(place.cluster, place.ancestors);
+ private:
+  const FatVolume& volume_;
+  std::optional<fat::DirectoryReader> reader_;
+  std::string pattern_;
+  std::uint8_t mask_;
+  std::optional<VolumeFailure> failure_;
+};
+
+class FatFile final : public VolumeFile {
+ public:
+  FatFile(const FatVolume& volume, fat::FileReader reader) : volume_(volume), reader_(reader) {}
+  long readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    std::size_t got = 0;
+    fat::Status status = reader_.read(
+        offset, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer), size), got);
+    if (status == fat::Status::ok || status == fat::Status::end) return long(got);
+    failure_ = volume_.failure(status, reader_.problem());
+    return -1;
+  }
+  std::uint64_t size() const override { return reader_.size(); }
+  std::optional<VolumeFailure> takeFailure() override { return std::move(failure_); }
+
+ private:
+  const FatVolume& volume_;
+  fat::FileReader reader_;
+  std::optional<VolumeFailure> failure_;
+};
+
+// The entry stored as `name` in the directory that `reader` reads.
+std::optional<fat::Entry> entryNamed(const FatVolume& volume, fat::DirectoryReader reader,
+                                     std::string_view name,
+                                     std::optional<VolumeFailure>& failure) {
   fat::Entry entry;
   for (;;) {
     fat::Status status = reader.next(entry);
     if (status == fat::Status::end) return std::nullopt;
     if (status != fat::Status::ok) {
-      failure = failureOf(status, reader.problem());
+      if (!failure) failure = volume.failure(status, reader.problem());
       return std::nullopt;
     }
     if (entry.name == name) return entry;
   }
 }
 
-std::optional<FatVolume::Place> FatVolume::placeOf(VolumePath path,
+}  // namespace
+
+FatVolume::FatVolume(std::string image, std::vector<std::unique_ptr<fat::BlockSource>> sources,
+                     std::unique_ptr<fat::Volume> volume)
+    : image_(std::move(image)), sources_(std::move(sources)), volume_(std::move(volume)) {}
+
+FatVolume::~FatVolume() {
+  volume_.reset();
+  while (!sources_.empty()) sources_.pop_back();
+}
+
+VolumeFailure FatVolume::failure(fat::Status status, const std::string& problem) const {
+  VolumeFailure failure;
+  failure.where = "image " + image_;
+  failure.why = status == fat::Status::damaged && !problem.empty() ? problem
+                                                                    : "the image cannot be read";
+  return failure;
+}
+
+std::optional<FatVolume::Place> FatVolume::placeOf(VolumePath directory,
                                                    std::optional<VolumeFailure>& failure) const {
-  if (lastPlace_ && std::equal(path.begin(), path.end(), lastPath_.begin(), lastPath_.end()))
-    return lastPlace_;
   Place place;
-  for (const std::string& name : path) {
-    auto entry = entryNamed(place, name, failure);
+  for (const std::string& name : directory) {
+    auto entry = entryNamed(*this, volume_->openDirectory(place.cluster, place.ancestors), name,
+                            failure);
     if (!entry || !entry->isDirectory()) return std::nullopt;
     place.ancestors.push_back(place.cluster);
     place.cluster = entry->firstCluster;
   }
-  lastPath_.assign(path.begin(), path.end());
-  lastPlace_ = place;
   return place;
 }
 
 std::unique_ptr<EntrySearch> FatVolume::search(VolumePath directory, std::string_view pattern,
                                                std::uint8_t mask) const {
   std::optional<VolumeFailure> failure;
-  std::optional<Place> place;
-  if (!pattern.empty()) place = placeOf(directory, failure);  // a root is no entry of anything
-  if (!place) return std::make_unique<FatSearch>(std::move(failure));
-  return std::make_unique<FatSearch>(*this, volume_->openDirectory(place->cluster, place->ancestors),
-                                     pattern, mask);
+  auto place = placeOf(directory, failure);
+  std::optional<fat::DirectoryReader> reader;
+  if (place) reader.emplace(volume_->openDirectory(place->cluster, place->ancestors));
+  return std::make_unique<FatSearch>(*this, std::move(reader), pattern, mask, std::move(failure));
 }
 
 std::optional<VolumeEntry> FatVolume::lookUp(VolumePath directory, std::string_view name,
                                              std::optional<VolumeFailure>& failure) const {
-  if (name.empty()) return std::nullopt;
   auto place = placeOf(directory, failure);
-  if (!place) return std::nullopt;
-  auto entry = entryNamed(*place, name, failure);
+  if (!place || name.empty()) return std::nullopt;
+  auto entry =
+      entryNamed(*this, volume_->openDirectory(place->cluster, place->ancestors), name, failure);
   if (!entry) return std::nullopt;
-  return volumeEntryOf(*entry);
+  return volumeEntry(*entry);
 }
 
 std::unique_ptr<VolumeFile> FatVolume::open(VolumePath directory, std::string_view name,
                                             std::optional<VolumeFailure>& failure) const {
-  if (name.empty()) return nullptr;
   auto place = placeOf(directory, failure);
-  if (!place) return nullptr;
-  auto entry = entryNamed(*place, name, failure);
+  if (!place || name.empty()) return nullptr;
+  auto entry =
+      entryNamed(*this, volume_->openDirectory(place->cluster, place->ancestors), name, failure);
   if (!entry || entry->isDirectory()) return nullptr;
   return std::make_unique<FatFile>(*this, volume_->openFile(*entry));
 }
 
-ListingTotals FatVolume::writeListing(char drive, ListingOutput& out, unsigned) const {
-  return walkFatTree(*this, *volume_, drive, out);
-}
-
 ListingStamp FatVolume::stampOf(std::int64_t modified) const {
-  auto date = std::uint16_t(std::uint64_t(modified) >> 16);
-  auto time = std::uint16_t(std::uint64_t(modified) & 0xFFFF);
-  ListingStamp stamp;
-  stamp.year = 1980 + (date >> 9);
-  stamp.month = (date >> 5) & 0x0F;
-  stamp.day = date & 0x1F;
-  stamp.hour = time >> 11;
-  stamp.minute = (time >> 5) & 0x3F;
-  return stamp;
-}
-
-VolumeEntry volumeEntryOf(const fat::Entry& entry) {
-  VolumeEntry volumeEntry;
-  volumeEntry.name = entry.name;
-  volumeEntry.attributes = entry.attributes;
-  volumeEntry.size = entry.isDirectory() ? 0 : entry.size;
-  volumeEntry.modified = std::int64_t((std::uint32_t(entry.date) << 16) | entry.time);
-  return volumeEntry;
+  auto date = std::uint16_t(modified >> 16);
+  auto time = std::uint16_t(modified & 0xFFFF);
+  return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F};
 }
 
 }  // namespace vorna

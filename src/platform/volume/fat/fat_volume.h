@@ -1,14 +1,15 @@
-// A FAT volume read from a disk image as a DOS volume: entries in the order
-// in which they stand in their directory, the attribute byte, size, date and
-// time as stored, files read along their cluster chains. Damage met in the
-// image is a failure that names the image. One thread at a time, as the
-// reader below it; memory that no image or directory size changes.
+// A FAT volume read from a disk image (or a block device) as a DOS volume:
+// names, attribute bytes, sizes and times as the directory entries hold
+// them, entries in the order in which they stand, files read along their
+// cluster chains. Damage met on the way (a chain that loops or leaves the
+// volume, a directory that holds an ancestor) and a read of the image that
+// fails are what the volume cannot answer: they are reported with the
+// image's name, and that directory or file reads as one that cannot be read.
+// One thread at a time, as the reader's cache is one.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,32 +19,18 @@
 
 namespace vorna {
 
-class FatVolume;
-
-// What opening the volume in an image came to.
-struct OpenedImage {
-  std::unique_ptr<FatVolume> volume;
-  // What is wrong, when there is no volume ("no FAT boot sector and no
-  // partition table").
-  std::string problem;
-  // The format's name when the image is in one that is not read.
-  std::string refusedFormat;
-  // What the image was found to be, for a trace of the drive.
-  std::string form;
-};
-
-// Says why the last read of the image failed.
-using ReadFailureReason = std::function<std::string()>;
-
 class FatVolume final : public Volume {
  public:
-  // The FAT volume in `image` (partition 0: the first primary FAT partition,
-  // or the volume at the image's start). `imageName` names the image in the
-  // lines about it.
-  static OpenedImage open(std::string imageName, std::unique_ptr<fat::BlockSource> image,
-                          unsigned partition, ReadFailureReason whyReadFailed);
-
-  const std::string& imageName() const { return imageName_; }
+  // `image` names the image as the port's lines name it; `sources` are the
+  // blocks under the volume (the image, a partition's window on it), kept
+  // as long as the volume, which reads through the last of them.
+  FatVolume(std::string image, std::vector<std::unique_ptr<fat::BlockSource>> sources,
+            std::unique_ptr<fat::Volume> volume);
+  FatVolume(const FatVolume&) = delete;
+  FatVolume& operator=(const FatVolume&) = delete;
+  // The reader first, then the sources from the last one down: each stands
+  // on the one before it.
+  ~FatVolume() override;
 
   std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
                                       std::uint8_t mask) const override;
@@ -51,44 +38,32 @@ class FatVolume final : public Volume {
                                     std::optional<VolumeFailure>& failure) const override;
   std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
                                    std::optional<VolumeFailure>& failure) const override;
-  // One thread, in directory order.
+  // One thread, depth first, each directory's entries in directory order.
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
-  // The entry's DOS date and time as stored: DOS keeps local time and no zone.
+  // `modified` holds the entry's DOS date and time: date << 16 | time.
   ListingStamp stampOf(std::int64_t modified) const override;
 
-  // A directory found by its stored names: its first cluster, and those of
-  // the directories that hold it, from the root down (for the loop guard).
+  // What went wrong, as a failure names it: the image and the reader's words.
+  VolumeFailure failure(fat::Status status, const std::string& problem) const;
+
+  // A directory found: its first cluster, and those of the directories that
+  // hold it, from the root down.
   struct Place {
     std::uint32_t cluster = 0;
     std::vector<std::uint32_t> ancestors;
   };
-  // The failure of a reader that stopped with `status`, in words.
-  VolumeFailure failureOf(fat::Status status, const std::string& problem) const;
+  std::optional<Place> placeOf(VolumePath directory, std::optional<VolumeFailure>& failure) const;
+  fat::Volume& reader() const { return *volume_; }
 
  private:
-  FatVolume(std::string imageName, std::unique_ptr<fat::BlockSource> image,
-            std::unique_ptr<fat::BlockSource> located, std::unique_ptr<fat::Volume> volume,
-            ReadFailureReason whyReadFailed);
-  // The directory that `path` names, or nothing (and `failure` when the
-  // image failed or is damaged on the way).
-  std::optional<Place> placeOf(VolumePath path, std::optional<VolumeFailure>& failure) const;
-  // The entry stored as exactly `name` in the directory at `place`.
-  std::optional<fat::Entry> entryNamed(const Place& place, std::string_view name,
-                                       std::optional<VolumeFailure>& failure) const;
-
-  std::string imageName_;
-  // Destroyed in reverse: the reader before the bytes it stands on.
-  std::unique_ptr<fat::BlockSource> image_;
-  std::unique_ptr<fat::BlockSource> located_;
-  std::unique_ptr<fat::Volume> volume_;  // the reader changes its cache on every read
-  ReadFailureReason whyReadFailed_;
-  // The directory last found, so that the look-ups of one directory in a
-  // row walk down from the root once.
-  mutable std::vector<std::string> lastPath_;
-  mutable std::optional<Place> lastPlace_;
+  std::string image_;
+  std::vector<std::unique_ptr<fat::BlockSource>> sources_;
+  std::unique_ptr<fat::Volume> volume_;
 };
 
-// A VolumeEntry of a FAT entry; `modified` holds the date and the time.
-VolumeEntry volumeEntryOf(const fat::Entry& entry);
+// A DOS time value for VolumeEntry::modified.
+inline std::int64_t fatModified(std::uint16_t date, std::uint16_t time) {
+  return (std::int64_t(date) << 16) | time;
+}
 
 }  // namespace vorna
