@@ -106,6 +106,7 @@ IMAGE_BYTES = 2 << 30
 SECTOR = 512
 PARTITION_START = 2048
 FAT32_LBA = "c"  # the MBR type of a FAT32 partition addressed by LBA
+DISK_SIGNATURE = 0x0DA71B05  # fixed, as mkfs.fat --invariant fixes the volume's serial
 # The files that the checker writes in its current directory: a run on the
 # tree leaves them there, and they are no part of the board.
 RUN_FILES = {"vornachk.log", "vornachk.$$$"}
@@ -147,8 +148,8 @@ def make_fat32_image(drive, image):
     with open(image, "wb") as disk:
         disk.truncate(IMAGE_BYTES)
     subprocess.run([system_tool("sfdisk"), "--quiet", image], check=True,
-                   input=("start=%d, size=%d, type=%s\n" % (
-                       PARTITION_START, partition_sectors, FAT32_LBA)).encode())
+                   input=("label: dos\nlabel-id: 0x%08x\nstart=%d, size=%d, type=%s\n" % (
+                       DISK_SIGNATURE, PARTITION_START, partition_sectors, FAT32_LBA)).encode())
     subprocess.run([system_tool("mkfs.fat"), "-F", "32", "-n", "BBS", "--invariant",
                     "-h", str(PARTITION_START), "--offset", str(PARTITION_START),
                     image, str(partition_sectors * SECTOR // 1024)],
