@@ -95,7 +95,8 @@ class DiskImages : public ::testing::Test {
   }
 
   // A run in an empty host directory with drive C: the image at `image`.
-  CheckerRun runOnImage(const std::string& image, std::vector<std::pair<std::string, std::string>> env = {}) {
+  CheckerRun runOnImage(const std::string& image,
+                        std::vector<std::pair<std::string, std::string>> env = {}) {
     RunOptions options;
     options.mapDriveC = false;
     options.cwd = "run";
@@ -205,7 +206,8 @@ TEST_F(DiskImages, ReadEveryFormAsTheTree) {
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.what);
-    if (!makeImage(tree, image("form.img"), form.options)) GTEST_SKIP() << "a FAT tool is missing";
+    if (!makeImage(tree, image("form.img"), form.options))
+      GTEST_SKIP() << "a FAT tool is missing";
     expectSameRun(runOnImage(image("form.img")), onTree);
   }
   {
@@ -223,7 +225,8 @@ TEST_F(DiskImages, ReadEveryFormAsTheTree) {
                                                        readBytes(image("volume.img"))));
     expectSameRun(runOnImage(image("disk.img"), {{"VORNACHK_PARTITION_C", "5"}}), onTree);
     CheckerRun first = runOnImage(image("disk.img"));  // partition 1 holds no C:\DAXL
-    EXPECT_EQ(first.errors, "vornachk: VORNACHK_CWD=C:\\DAXL does not name an existing directory\n");
+    EXPECT_EQ(first.errors,
+              "vornachk: VORNACHK_CWD=C:\\DAXL does not name an existing directory\n");
     EXPECT_EQ(first.exitCode, 2);
   }
 }
@@ -346,8 +349,8 @@ TEST_F(DiskImages, CurrentDirectoryGivenOnEitherKindOfDrive) {
     RunOptions options;
     options.env = {{"VORNACHK_CWD", value}};
     CheckerRun run = runChecker(tree, options);
-    EXPECT_EQ(run.errors,
-              "vornachk: VORNACHK_CWD=" + std::string(value) + " does not name an existing directory\n");
+    EXPECT_EQ(run.errors, "vornachk: VORNACHK_CWD=" + std::string(value) +
+                              " does not name an existing directory\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.console, "");
   }
