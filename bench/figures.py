@@ -4,7 +4,8 @@ target and PASS or FAIL.
 
     python3 bench/figures.py CHECKER [--quick] [FIGURE...]
 
-FIGURE is one of listing, control, news, memory, typical (all by default).
+FIGURE is one of listing, image, control, news, memory, typical (all by
+default).
 --quick (or BENCH_QUICK=1) measures memory on the 100 MB control file instead
 of a 1 GB one. BENCH_RUNS sets the timed runs per command (default 10; the
 typical run takes five times as many); a command's runs take turns with its
@@ -31,6 +32,12 @@ MANY_CORES = 8
 WARM_LISTING_MANY = 0.35
 COLD_LISTING_MANY = 0.5
 LISTING_THREADS = 16  # the most threads vornachk's lister starts
+# The image figure: the whole run on a disk image against mtools listing it,
+# and against the same run on the tree the image holds.
+IMAGE_AGAINST_MDIR = 0.25
+IMAGE_AGAINST_TREE = 1.0
+IMAGE_DAXL = "C:\\DAXL"
+PEAK_KB = 8192
 LONG_CONTROL_LINES = 3_000_000
 NEWS_LINES = 1_000_000
 CONTROL_FILES = ["VORNA.CTL", "CONFIG.CTL", "NEWS.LST", "ALIASIN.LST"]
@@ -50,6 +57,7 @@ class Bench:
         os.mkfifo(self.idle_pipe)
         self._pipe_holder = os.open(self.idle_pipe, os.O_RDWR | os.O_CLOEXEC)
         self._long_control = None
+        self._listing_drive = None
 
     def close(self):
         os.close(self._pipe_holder)
@@ -61,9 +69,12 @@ class Bench:
         os.makedirs(path)
         return path
 
-    def env(self, drive):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("VORNACHK_DRIVE_")}
+    def env(self, drive, **more):
+        """The caller's environment without its own VORNACHK_ variables, with
+        `drive` as C: and the variables `more`."""
+        env = {k: v for k, v in os.environ.items() if not k.startswith("VORNACHK_")}
         env["VORNACHK_DRIVE_C"] = drive
+        env.update(more)
         return env
 
     def run_checker(self, daxl, drive, stdin=None):
@@ -74,25 +85,35 @@ class Bench:
         with open(os.path.join(daxl, "vornachk.log"), "rb") as log:
             return done.returncode, done.stdout, log.read()
 
+    def run_in(self, cwd, env):
+        """One plain run in `cwd` with the environment `env`: its exit code,
+        console text and standard error."""
+        with open(os.devnull, "rb") as source:
+            done = subprocess.run([self.checker], cwd=cwd, env=env, stdin=source,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+        return done.returncode, done.stdout, done.stderr
+
     def time_commands(self, daxl, drive, commands, runs, warmup, stdin=None, before_each=None):
         """Median wall times in seconds by command name, each command started
-        directly in `daxl` with standard output /dev/null and standard input
-        `stdin` (/dev/null by default). The commands take turns, round after
-        round and in alternating order, so that a change in the machine's load
-        falls on them alike; the first `warmup` rounds are not counted.
-        `before_each`, when given, is called before every start, untimed."""
+        directly in `daxl` with `drive` as C:, standard output /dev/null and
+        standard input `stdin` (/dev/null by default); a command given as
+        (name, argv, cwd, env) is started in `cwd` with `env` instead. The
+        commands take turns, round after round and in alternating order, so
+        that a change in the machine's load falls on them alike; the first
+        `warmup` rounds are not counted. `before_each`, when given, is called
+        before every start, untimed."""
         actions = [(os.POSIX_SPAWN_OPEN, 0, stdin or os.devnull, os.O_RDONLY, 0),
                    (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
-        env = self.env(drive)
-        wall = {name: [] for name, _ in commands}
-        cpu = {name: [] for name, _ in commands}
+        commands = [c if len(c) == 4 else (c[0], c[1], daxl, self.env(drive)) for c in commands]
+        wall = {name: [] for name, *_ in commands}
+        cpu = {name: [] for name, *_ in commands}
         previous = os.getcwd()
-        os.chdir(daxl)  # posix_spawn has no working directory of its own
         try:
             for turn in range(warmup + runs):
-                for name, argv in (commands if turn % 2 == 0 else commands[::-1]):
+                for name, argv, cwd, env in (commands if turn % 2 == 0 else commands[::-1]):
                     if before_each:
                         before_each()
+                    os.chdir(cwd)  # posix_spawn has no working directory of its own
                     started = time.perf_counter()
                     pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions)
                     _, status, usage = os.wait4(pid, 0)
@@ -115,27 +136,34 @@ class Bench:
         line = "%-15s %-56s %-32s %s" % (figure, measured, target, "PASS" if passed else "FAIL")
         print(line + ("  (" + note + ")" if note else ""), flush=True)
 
-    def timed_figure(self, figure, medians, peer, limit):
-        ratio = medians["vornachk"] / medians[peer]
-        measured = "vornachk %7.1f ms  %-4s %7.1f ms  ratio %5.2f" % (
-            medians["vornachk"] * 1e3, peer, medians[peer] * 1e3, ratio)
+    def timed_figure(self, figure, medians, peer, limit, subject="vornachk"):
+        ratio = medians[subject] / medians[peer]
+        measured = "%s %7.1f ms  %-4s %7.1f ms  ratio %5.2f" % (
+            subject, medians[subject] * 1e3, peer, medians[peer] * 1e3, ratio)
         # The processor time (user and system, medians) tells how much of a
         # wall time was waiting on a busy machine.
-        cpu = "cpu %.1f ms and %.1f ms" % (self.cpu["vornachk"] * 1e3, self.cpu[peer] * 1e3)
+        cpu = "cpu %.1f ms and %.1f ms" % (self.cpu[subject] * 1e3, self.cpu[peer] * 1e3)
         self.report(figure, measured, "target: ratio <= %g" % limit, ratio <= limit, cpu)
 
-    def failed_check(self, figure, what):
-        self.report(figure, "not measured: " + what, "", False)
+    def failed_check(self, figure, what, note=""):
+        self.report(figure, "not measured: " + what, "", False, note)
 
     # ---- the figures ---------------------------------------------------
+
+    def listing_drive(self):
+        """The drive of 200,000 files of the listing and image figures."""
+        if self._listing_drive is None:
+            drive = self.drive("listing")
+            daxl = inputs.make_listing_drive(drive)
+            os.sync()  # the writing of the input is not what is measured
+            self._listing_drive = (drive, daxl)
+        return self._listing_drive
 
     def listing(self):
         """The whole run, whose host search lists a drive of 200,000 files,
         against bfs (find where bfs is missing) looking for the same X files:
         with a warm cache on every core and on two, and with a cold cache."""
-        drive = self.drive("listing")
-        daxl = inputs.make_listing_drive(drive)
-        os.sync()  # the writing of the input is not what is measured
+        drive, daxl = self.listing_drive()
         code, console, _ = self.run_checker(daxl, drive)
         hosts = console.count(b"\n    host")
         if code != 0 or hosts != inputs.X_FILE_HOSTS:
@@ -170,6 +198,62 @@ class Bench:
         medians = self.time_commands(daxl, drive, commands, runs=max(3, self.runs // 2),
                                      warmup=0, before_each=drop_caches)
         self.timed_figure("listing cold", medians, peer, COLD_LISTING_MANY if many else 1.0)
+
+    def image(self):
+        """The whole run on a FAT32 disk image of the listing figure's drive,
+        whose host search lists the image's drive C:, against mdir -/ -a of
+        mtools on the same image and against the same run on the tree the
+        image was built from, with a warm cache; and the run's peak resident
+        set. The image's log and listing go to an empty host directory."""
+        drive, daxl = self.listing_drive()
+        image = os.path.join(self.workdir, "bbs.img")
+        started = time.perf_counter()
+        commands = inputs.make_fat32_image(drive, image)
+        built = time.perf_counter() - started
+        files, directories, x_files = image_counts(image)
+        print("%-15s %d MB disk, FAT32 at sector %d, %d files in %d directories, %d X files: "
+              "built in %.1f s by %d mtools commands, %d MB on disk"
+              % ("image", inputs.IMAGE_BYTES >> 20, inputs.PARTITION_START, files, directories,
+                 x_files, built, commands, os.stat(image).st_blocks * 512 >> 20), flush=True)
+        if x_files != inputs.LISTING_X_FILES:
+            return self.failed_check("image", "the image holds %d X files (%d expected)"
+                                     % (x_files, inputs.LISTING_X_FILES))
+        os.sync()
+        run_dir = os.path.join(self.workdir, "image-run")
+        os.makedirs(run_dir)
+        on_image = self.env(image, VORNACHK_CWD=IMAGE_DAXL)
+        on_tree = self.env(drive)
+        mdir = ("mdir", ["mdir", "-/", "-a", "-i", inputs.image_volume(image), "::"],
+                run_dir, inputs.mtools_env())
+
+        code, console, errors = self.run_in(run_dir, on_image)
+        said = errors.decode(errors="replace").splitlines()[:1]
+        if code == 2 and b"does not name a directory" in errors:
+            medians = self.time_commands(run_dir, image, [mdir], runs=self.runs, warmup=1)
+            return self.failed_check("image", "the checker does not read images",
+                                     "mdir -/ -a %.1f ms; it says: %s"
+                                     % (medians["mdir"] * 1e3, "".join(said)))
+        tree_code, tree_console, _ = self.run_in(daxl, on_tree)
+        hosts = console.count(b"\n    host")
+        if code != 0 or hosts != inputs.X_FILE_HOSTS or console != tree_console:
+            return self.failed_check(
+                "image", "exit code %d (%d on the tree), %d hosts listed (%d expected), console %s"
+                % (code, tree_code, hosts, inputs.X_FILE_HOSTS,
+                   "as on the tree" if console == tree_console else "differs from the tree's"),
+                "".join(said))
+
+        medians = self.time_commands(run_dir, image, [
+            ("vornachk", [self.checker], run_dir, on_image), mdir,
+            ("tree", [self.checker], daxl, on_tree),
+        ], runs=self.runs, warmup=2)
+        self.timed_figure("image vs mdir", medians, "mdir", IMAGE_AGAINST_MDIR)
+        self.timed_figure("image vs tree", medians, "tree", IMAGE_AGAINST_TREE)
+        code, peak = self.peak_memory(run_dir, image, on_image)
+        if code != 0:
+            return self.failed_check("image memory", "exit code %d" % code)
+        self.report("image memory", "vornachk %d KB on the %d MB image"
+                    % (peak, inputs.IMAGE_BYTES >> 20),
+                    "target: <= %d KB" % PEAK_KB, peak <= PEAK_KB)
 
     def long_control_drive(self):
         if self._long_control is None:
@@ -214,11 +298,13 @@ class Bench:
                     "vornachk %d calls / %d report lines = %.3f" % (calls, lines, ratio),
                     "target: <= 1.1 calls a line", ratio <= 1.1, top)
 
-    def peak_memory(self, daxl, drive):
+    def peak_memory(self, daxl, drive, env=None):
+        """The exit code and peak resident set in KB of one run in `daxl`,
+        with `drive` as C: (or the environment `env`)."""
         out = os.path.join(self.workdir, "time.txt")
         with open(self.idle_pipe, "rb") as stdin, open(os.devnull, "wb") as stdout:
             code = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out, self.checker],
-                                  cwd=daxl, env=self.env(drive), stdin=stdin,
+                                  cwd=daxl, env=env or self.env(drive), stdin=stdin,
                                   stdout=stdout).returncode
         with open(out) as f:
             return code, int(f.read().split()[-1])
@@ -242,7 +328,7 @@ class Bench:
             os.remove(os.path.join(big_daxl, "VORNA.CTL"))
         if big_code != 0 or small_code != 0:
             return self.failed_check("memory", "exit codes %d and %d" % (big_code, small_code))
-        passed = big <= 8192 and abs(big - small) <= 1024
+        passed = big <= PEAK_KB and abs(big - small) <= 1024
         self.report("memory", "vornachk %d KB (%d MB file), %d KB (%d MB file)"
                     % (big, round(big_size / MB), small, round(small_size / MB)),
                     "target: <= 8192 KB, within 1 MB", passed, "difference %d KB" % (big - small))
@@ -276,6 +362,17 @@ def drop_caches():
         f.write("3\n")
 
 
+def image_counts(image):
+    """The files, directories and X files on the image's volume, as mtools
+    lists them (a directory's line ends in "/")."""
+    listing = subprocess.run(["mdir", "-/", "-a", "-b", "-i", inputs.image_volume(image), "::"],
+                             env=inputs.mtools_env(), stdout=subprocess.PIPE, check=True).stdout
+    lines = listing.splitlines()
+    directories = sum(1 for line in lines if line.endswith(b"/"))
+    x_files = sum(1 for line in lines if line.upper().endswith(b".X"))
+    return len(lines) - directories, directories, x_files
+
+
 def strace_counts(path):
     """The total number of system calls in an strace -c summary, and the
     calls by name."""
@@ -292,7 +389,7 @@ def strace_counts(path):
     return total, by_call
 
 
-FIGURES = ["listing", "control", "news", "memory", "typical"]
+FIGURES = ["listing", "image", "control", "news", "memory", "typical"]
 
 
 def main(argv):

@@ -8,6 +8,7 @@ directory and removes it afterwards.
 
 import os
 import shutil
+import subprocess
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GOOD_EXAMPLE = os.path.join(REPO, "examples", "good")
@@ -63,10 +64,11 @@ SETUP_CONTROL_LINES = [
 ]
 
 X_FILE_HOSTS = 7  # the X files name this many distinct hosts
+LISTING_X_FILES = 300  # the X files on the drive of make_listing_drive
 
 
 def make_listing_drive(drive, top_directories=200, subdirectories=99, files_per_directory=10,
-                       x_files=300):
+                       x_files=LISTING_X_FILES):
     """A drive of top_directories * (subdirectories + 1) directories holding
     files_per_directory files each, x_files of them X files spread evenly,
     and a set-up whose UUCPIN: directory holds no X file, so that the host
@@ -95,3 +97,101 @@ def make_listing_drive(drive, top_directories=200, subdirectories=99, files_per_
     with open(os.path.join(drive, "VORNA", "README.TXT"), "wb") as out:
         out.write(b"the gateway's own directory")
     return daxl
+
+
+# The disk image of the image figure: a 2 GB disk, as PC emulators make them,
+# with one FAT32 partition at sector 2048, where partitioning tools put the
+# first one; mkfs.fat gives such a volume 4 KB clusters.
+IMAGE_BYTES = 2 << 30
+SECTOR = 512
+PARTITION_START = 2048
+FAT32_LBA = "c"  # the MBR type of a FAT32 partition addressed by LBA
+DISK_SIGNATURE = 0x0DA71B05  # fixed, as mkfs.fat --invariant fixes the volume's serial
+# The files that the checker writes in its current directory: a run on the
+# tree leaves them there, and they are no part of the board.
+RUN_FILES = {"vornachk.log", "vornachk.$$$"}
+
+
+def system_tool(name):
+    """A tool that Debian installs in /usr/sbin, outside a user's PATH."""
+    return shutil.which(name) or shutil.which(name, path="/usr/sbin:/sbin") or name
+
+
+def mtools_env():
+    """mtools with no configuration file: the image is named with -i, and its
+    geometry is not checked against a floppy's."""
+    env = dict(os.environ)
+    env["MTOOLS_SKIP_CHECK"] = "1"
+    return env
+
+
+def image_volume(image):
+    """The -i argument by which mtools reads the partition of a disk image."""
+    return "%s@@%d" % (image, PARTITION_START * SECTOR)
+
+
+def make_fat32_image(drive, image):
+    """A disk image of the tree `drive`: an MBR whose one primary partition,
+    FAT32 at sector 2048, holds every directory and file of the tree (the
+    checker's own RUN_FILES aside) with their modification times. Returns the
+    number of mtools commands it took.
+
+    Entries go into each directory in the byte order of their names, so that
+    the image's directory order is the order in which the checker searches
+    the tree itself, and a run on either finds the X files in the same order.
+    One mtools command a directory would take a minute for 20,000 directories,
+    so a directory whose subdirectories hold no directory of their own is
+    copied by one `mcopy -s` of its entries, named in order: the files inside
+    those last subdirectories then keep the host's order, which changes no
+    listing while no such subdirectory holds more than one X file."""
+    partition_sectors = IMAGE_BYTES // SECTOR - PARTITION_START
+    with open(image, "wb") as disk:
+        disk.truncate(IMAGE_BYTES)
+    subprocess.run([system_tool("sfdisk"), "--quiet", image], check=True,
+                   input=("label: dos\nlabel-id: 0x%08x\nstart=%d, size=%d, type=%s\n" % (
+                       DISK_SIGNATURE, PARTITION_START, partition_sectors, FAT32_LBA)).encode())
+    subprocess.run([system_tool("mkfs.fat"), "-F", "32", "-n", "BBS", "--invariant",
+                    "-h", str(PARTITION_START), "--offset", str(PARTITION_START),
+                    image, str(partition_sectors * SECTOR // 1024)],
+                   check=True, stdout=subprocess.DEVNULL)
+    return _copy_directory(drive, "::/", image_volume(image), mtools_env())
+
+
+def _copy_directory(host, dos, volume, env):
+    entries = sorted((e for e in os.scandir(host) if e.name not in RUN_FILES),
+                     key=lambda e: os.fsencode(e.name))
+    subdirectories = [e for e in entries if e.is_dir(follow_symlinks=False)]
+    if not any(_has_subdirectory(d.path) for d in subdirectories):
+        if not entries:
+            return 0
+        subprocess.run(["mcopy", "-s", "-m", "-i", volume] + [e.path for e in entries] + [dos],
+                       env=env, check=True)
+        return 1
+    commands = 0
+    for is_directory, run in _runs_of_a_kind(entries):
+        if is_directory:
+            argv = ["mmd", "-i", volume] + [dos + e.name for e in run]
+        else:
+            argv = ["mcopy", "-m", "-i", volume] + [e.path for e in run] + [dos]
+        subprocess.run(argv, env=env, check=True)
+        commands += 1
+    for directory in subdirectories:
+        commands += _copy_directory(directory.path, dos + directory.name + "/", volume, env)
+    return commands
+
+
+def _has_subdirectory(path):
+    return any(e.is_dir(follow_symlinks=False) for e in os.scandir(path))
+
+
+def _runs_of_a_kind(entries):
+    """The entries cut into runs of files and runs of directories, in order,
+    as (is_directory, entries) pairs: mcopy writes files, mmd directories."""
+    runs = []
+    for entry in entries:
+        is_directory = entry.is_dir(follow_symlinks=False)
+        if runs and runs[-1][0] == is_directory:
+            runs[-1][1].append(entry)
+        else:
+            runs.append((is_directory, [entry]))
+    return runs

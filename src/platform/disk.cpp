@@ -4,14 +4,15 @@
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
+#include "platform/directory_component.h"
 #include "platform/os/host_path.h"
+#include "platform/written_files.h"
 
 namespace vorna {
 namespace {
 
 constexpr std::size_t kSearchPatternLimit = 256;
 constexpr std::size_t kAttributePathLimit = 255;
-constexpr std::uint8_t kEveryEntry = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 bool endsInDirectoryMark(std::string_view text) {
   return !text.empty() && (text.back() == ':' || text.back() == '\\' || text.back() == '/');
@@ -34,27 +35,14 @@ bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view do
   return true;
 }
 
-// The directory that the component `name` names inside `parent`: the exact
-// name when that is a directory, else the first directory in search order
-// whose name matches it by DOS's fields (letter case aside, a trailing "."
-// an empty extension), hidden and system ones included. A directory that
-// may be entered but not read answers for the exact name alone. A directory
-// that cannot be read for a reason DOS has no answer for is told of, and
+// A directory on the way that the volume could not read is told of, and
 // answers as not found.
 std::optional<std::string> Disk::findDirectory(const Volume& volume, VolumePath parent,
                                                const std::string& name,
                                                std::string_view dosPath) const {
   std::optional<VolumeFailure> failure;
-  if (volume.isDirectoryNamed(parent, name, failure)) return name;
+  auto found = directoryNamed(volume, parent, name, failure);
   if (tellFailure(std::move(failure), dosPath)) return std::nullopt;
-  auto search = volume.search(parent, name, kEveryEntry);
-  std::optional<std::string> found;
-  while (auto hit = search->next()) {
-    if (!isDirectoryAttribute(hit->attributes)) continue;
-    found = std::move(hit->name);
-    break;
-  }
-  if (tellFailure(search->takeFailure(), dosPath)) return std::nullopt;
   return found;
 }
 
@@ -98,6 +86,12 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
     where.directory.push_back(std::move(*next));
   }
   where.last = std::move(resolved->last);
+  if (table_.writeVolume && isWrittenFileName(where.last) &&
+      resolved->drive == table_.current.drive && where.directory == table_.current.components) {
+    // The current directory is on an image: the run's own two files are the host's.
+    where.volume = table_.writeVolume.get();
+    where.directory.clear();
+  }
   return where;
 }
 
@@ -146,6 +140,10 @@ std::optional<std::string> Disk::hostPathOfFileInCurrentDirectory(std::string_vi
   DiskLocation where;
   where.volume = &table_.volume(table_.current.drive);
   where.directory = table_.current.components;
+  if (table_.writeVolume) {
+    where.volume = table_.writeVolume.get();
+    where.directory.clear();
+  }
   where.last = std::string(name);
   auto stored = chosenFile(where, name);
   if (!stored) return std::nullopt;

@@ -1,9 +1,48 @@
 #include "platform/drive_table.h"
 
+#include <optional>
+#include <vector>
+
+#include "platform/directory_component.h"
+#include "platform/dos/dos_name.h"
 #include "platform/volume/host/host_drives.h"
 #include "platform/volume/host/host_volume.h"
 
 namespace vorna {
+namespace {
+
+HostVolume* hostVolumeOf(DriveTable& table, char drive) {
+  return dynamic_cast<HostVolume*>(table.volumes[std::size_t(drive - 'A')].get());
+}
+
+// The run's two files go to the process's own current directory.
+void writeInTheProcesssDirectory(DriveTable& table) {
+  table.writeDirectory = std::string(1, '.');
+  table.writeVolume = std::make_unique<HostVolume>(table.writeDirectory);
+}
+
+bool isAbsoluteDosPath(std::string_view path) {
+  return path.size() >= 3 && asciiCapital(path[0]) >= 'A' && asciiCapital(path[0]) <= 'Z' &&
+         path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
+// The stored names that lead to the directory `path` names, or nothing.
+std::optional<std::vector<std::string>> storedDirectoryNames(const Volume& volume,
+                                                             const DosPath& path) {
+  std::vector<std::string> written = path.directories;
+  if (!path.last.empty()) written.push_back(path.last);
+  std::vector<std::string> stored;
+  for (const std::string& name : written) {
+    if (hasWildcards(name)) return std::nullopt;
+    std::optional<VolumeFailure> failure;
+    auto found = directoryNamed(volume, stored, name, failure);
+    if (!found) return std::nullopt;
+    stored.push_back(std::move(*found));
+  }
+  return stored;
+}
+
+}  // namespace
 
 DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
                           std::string_view workingDirectory, std::string writeDirectory) {
@@ -18,6 +57,7 @@ DriveTable driveTable(const std::array<std::string, 26>& roots,
   std::array<bool, 26> elsewhere{};
   for (std::size_t i = 0; i < 26; ++i) {
     elsewhere[i] = others[i] != nullptr;
+    if (elsewhere[i]) table.images |= std::uint32_t(1) << i;
     table.mapped[i] = !roots[i].empty() || elsewhere[i];
     if (!roots[i].empty()) normal[i] = normalHostRoot(roots[i]);
   }
@@ -35,7 +75,33 @@ DriveTable driveTable(const std::array<std::string, 26>& roots,
     table.volumes[i] = std::move(volume);
   }
   table.writeDirectory = std::move(writeDirectory);
+  // Every letter mapped and C: an image: as with VORNACHK_CWD on an image.
+  if (elsewhere[std::size_t(table.current.drive - 'A')]) writeInTheProcesssDirectory(table);
   return table;
+}
+
+bool enterCurrentDirectory(DriveTable& table, std::string_view dosPath) {
+  if (!isAbsoluteDosPath(dosPath)) return false;
+  char drive = asciiCapital(dosPath[0]);
+  auto resolved = resolveDosPath(CurrentDirectory{drive, {}}, dosPath);
+  if (!resolved) return false;
+  // Found from the root, as the volume alone knows it.
+  HostVolume* previous = hostVolumeOf(table, table.current.drive);
+  if (previous) previous->setCurrentDirectory({}, {});
+  auto stored = storedDirectoryNames(table.volume(drive), *resolved);
+  if (!stored) {
+    if (previous) previous->setCurrentDirectory(table.current.components, table.writeDirectory);
+    return false;
+  }
+  table.current = CurrentDirectory{drive, std::move(*stored)};
+  if (HostVolume* host = hostVolumeOf(table, drive)) {
+    table.writeDirectory = host->hostPathOf(table.current.components);
+    host->setCurrentDirectory(table.current.components, table.writeDirectory);
+    table.writeVolume.reset();
+  } else {
+    writeInTheProcesssDirectory(table);
+  }
+  return true;
 }
 
 }  // namespace vorna

@@ -17,10 +17,15 @@ struct DriveTable {
   std::array<std::unique_ptr<Volume>, 26> volumes;  // one per letter A..Z, never null
   std::array<bool, 26> mapped{};  // the letter's volume was given, not the host root
   std::uint32_t emptyVariables = 0;  // one bit per letter whose variable is set but empty
+  std::uint32_t images = 0;          // one bit per letter whose volume is no host folder
   CurrentDirectory current;
   // The host folder in which the run creates, reads back and deletes the
   // files it writes (the log and the listing).
   std::string writeDirectory;
+  // When the current directory is on an image: the host folder
+  // `writeDirectory` as a volume, which holds the run's two files in place
+  // of the current directory. Null otherwise.
+  std::unique_ptr<Volume> writeVolume;
 
   const Volume& volume(char drive) const { return *volumes[std::size_t(drive - 'A')]; }
 };
@@ -39,5 +44,13 @@ DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
 DriveTable driveTable(const std::array<std::string, 26>& roots,
                       std::array<std::unique_ptr<Volume>, 26> others,
                       std::string_view workingDirectory, std::string writeDirectory = {});
+
+// Makes the directory that the absolute DOS path `dosPath` (letter, colon,
+// backslash, then the path, resolved as any DOS path is) names the run's
+// current directory. On a folder drive the run is then as if started in its
+// host folder, where it writes its files; on an image the run's files are
+// written in the process's own current directory. False when `dosPath` is no
+// such path or names no existing directory (the table is then unchanged).
+bool enterCurrentDirectory(DriveTable& table, std::string_view dosPath);
 
 }  // namespace vorna

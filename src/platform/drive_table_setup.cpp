@@ -63,6 +63,20 @@ bool partitionOf(char letter, unsigned& partition, std::string& fault) {
   return true;
 }
 
+// An image drive has no host folder to start in: without VORNACHK_CWD, a
+// run outside every folder drive would look for the board on the host root.
+std::optional<std::string> imageWithoutCurrentDirectory(const DriveTable& table) {
+  if (table.images == 0 || table.mapped[std::size_t(table.current.drive - 'A')])
+    return std::nullopt;
+  char letter = 'A';
+  while (!(table.images & (std::uint32_t(1) << (letter - 'A')))) ++letter;
+  std::string note = "vornachk: the current directory lies in no directory drive; "
+                     "VORNACHK_CWD names the board's directory on an image, such as "
+                     "VORNACHK_CWD='";
+  note.append(1, letter).append(":\\DAXL'");
+  return note;
+}
+
 }  // namespace
 
 DriveSetup driveSetupFromEnvironment() {
@@ -110,6 +124,15 @@ DriveSetup driveSetupFromEnvironment() {
   // The current directory is reached as ".", however deep it lies.
   setup.table = driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'));
   setup.table.emptyVariables = emptyVariables;
+  if (setup.fault) return setup;
+  // VORNACHK_CWD names the DOS current directory in place of the process's.
+  auto given = os::environment("VORNACHK_CWD");
+  if (given && !given->empty()) {
+    if (!enterCurrentDirectory(setup.table, *given))
+      setup.fault = "vornachk: VORNACHK_CWD=" + *given + " does not name an existing directory";
+  } else if (auto note = imageWithoutCurrentDirectory(setup.table)) {
+    setup.notes.push_back(std::move(*note));
+  }
   return setup;
 }
 

@@ -93,7 +93,12 @@ TEST(ImageDrive, AnImageAnswersAsTheSameBoardInAFolder) {
   EXPECT_EQ(onImage.exitCode, onFolder.exitCode);
   EXPECT_EQ(onImage.console, onFolder.console);
   EXPECT_EQ(onImage.log, onFolder.log);
-  EXPECT_EQ(onImage.errors, kUnmappedD);
+  // Started outside every directory drive, with no VORNACHK_CWD: the run is
+  // told where the board's directory on an image is given.
+  EXPECT_EQ(onImage.errors,
+            "vornachk: the current directory lies in no directory drive; VORNACHK_CWD names the "
+            "board's directory on an image, such as VORNACHK_CWD='C:\\DAXL'\n" +
+                kUnmappedD);
 }
 
 TEST(ImageDrive, FilesComeInDirectoryOrderAndHiddenOnesAreLeftOut) {

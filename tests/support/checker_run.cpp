@@ -35,7 +35,9 @@ std::vector<std::string> inheritedEnvironment(bool dropLocale) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string_view entry(*e);
-    if (entry.starts_with("VORNACHK_DRIVE_")) continue;
+    if (entry.starts_with("VORNACHK_DRIVE_") || entry.starts_with("VORNACHK_PARTITION_") ||
+        entry.starts_with("VORNACHK_CWD="))
+      continue;
     if (dropLocale && (entry.starts_with("LANG=") || entry.starts_with("LC_"))) continue;
     env.emplace_back(entry);
   }
