@@ -34,4 +34,10 @@ struct DriveTable {
 DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
                           std::string_view workingDirectory, std::string writeDirectory = {});
 
+// The same, with the volumes of other kinds (an image's FAT volume) in
+// place of host folders where `others` has one; those letters are mapped.
+DriveTable driveTable(const std::array<std::string, 26>& roots,
+                      std::array<std::unique_ptr<Volume>, 26> others,
+                      std::string_view workingDirectory, std::string writeDirectory = {});
+
 }  // namespace vorna

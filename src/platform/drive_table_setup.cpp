@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/image_drive.h"
 #include "platform/os/process.h"
 
 namespace vorna {
@@ -38,11 +39,36 @@ void noteMisspeltVariables(char letter, const std::vector<std::string>& names,
   }
 }
 
+// VORNACHK_PARTITION_<L>: the partition of an image drive, as Linux numbers
+// them; 0 (the first primary FAT partition) when not set. False for a value
+// that is no number from 1 to 99.
+bool partitionOf(char letter, unsigned& partition, std::string& fault) {
+  std::string name = variableName("VORNACHK_PARTITION_", letter);
+  auto value = os::environment(name.c_str());
+  partition = 0;
+  if (!value || value->empty()) return true;
+  unsigned number = 0;
+  for (char c : *value) {
+    if (c < '0' || c > '9' || number > 9) {
+      number = 0;
+      break;
+    }
+    number = number * 10 + unsigned(c - '0');
+  }
+  if (number == 0) {
+    fault = "vornachk: " + name + "=" + *value + " is not a partition number (1 to 99)";
+    return false;
+  }
+  partition = number;
+  return true;
+}
+
 }  // namespace
 
 DriveSetup driveSetupFromEnvironment() {
   DriveSetup setup;
   std::array<std::string, 26> mapped;
+  std::array<std::unique_ptr<Volume>, 26> images;
   std::uint32_t emptyVariables = 0;
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
@@ -55,10 +81,21 @@ DriveSetup driveSetupFromEnvironment() {
       mapped[i] = os::unmappedDriveRoot(letter);
       continue;
     }
-    if (!os::isDirectory(*value) && !setup.fault) {
-      std::string fault = "vornachk: ";
-      fault.append(name).append(1, '=').append(*value).append(" does not name a directory");
-      setup.fault = std::move(fault);
+    if (!os::isDirectory(*value)) {
+      // A regular file or a block device is a disk image.
+      std::string fault;
+      unsigned partition = 0;
+      std::optional<ImageDrive> image;
+      if (partitionOf(letter, partition, fault)) image = openImageDrive(*value, partition);
+      if (image && image->volume) {
+        images[i] = std::move(image->volume);
+        continue;
+      }
+      if (fault.empty()) {
+        fault = "vornachk: " + name + "=" + *value;
+        fault += image ? ": " + image->problem : " does not name a directory";
+      }
+      if (!setup.fault) setup.fault = std::move(fault);
     }
     mapped[i] = os::canonicalPath(*value);
   }
@@ -71,7 +108,7 @@ DriveSetup driveSetupFromEnvironment() {
     return setup;
   }
   // The current directory is reached as ".", however deep it lies.
-  setup.table = hostDriveTable(mapped, *workingDirectory, std::string(1, '.'));
+  setup.table = driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'));
   setup.table.emptyVariables = emptyVariables;
   return setup;
 }

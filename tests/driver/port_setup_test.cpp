@@ -33,8 +33,9 @@ TEST(PortSetup, DriveMappings) {
   const MappingCase cases[] = {
       {"no such directory", {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", missing}}},
        "vornachk: VORNACHK_DRIVE_C=" + missing + " does not name a directory\n", 2, false},
+      // A regular file is a disk image, and this one holds no FAT volume.
       {"a file", {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_E", file}}},
-       "vornachk: VORNACHK_DRIVE_E=" + file + " does not name a directory\n", 2, false},
+       "vornachk: VORNACHK_DRIVE_E=" + file + ": too short to hold a FAT volume\n", 2, false},
       {"lower case", {.mapDriveC = false, .env = {{"vornachk_drive_c", tree.root()}}},
        "vornachk: vornachk_drive_c is not read; the variable is VORNACHK_DRIVE_C\n" + unmappedC, 2,
        true},

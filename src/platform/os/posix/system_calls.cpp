@@ -98,8 +98,8 @@ constexpr SystemCalls kDefaults = {
     ::writev,          ::fstat,          ::fstatat,    ::lstat,         ::ftruncate,
     ::lseek,           ::fchmod,         ::flock,      ::unlink,        duplicateDescriptor,
     readDirectoryRecords, ::fdopendir,   ::readdir,    ::closedir,      fileSystemTypeOf,
-    fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,
-    ::pread,           deviceSize,
+    fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,    ::pread,
+    deviceSize,
 };
 
 SystemCalls current = kDefaults;

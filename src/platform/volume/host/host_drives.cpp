@@ -34,7 +34,8 @@ std::string normalHostRoot(std::string_view root) {
 }
 
 CurrentDirectory hostCurrentDirectory(const std::array<std::string, 26>& roots,
-                                      std::string_view workingDirectory) {
+                                      std::string_view workingDirectory,
+                                      const std::array<bool, 26>& elsewhere) {
   CurrentDirectory current;
   std::size_t longest = 0;
   bool found = false;
@@ -52,7 +53,7 @@ CurrentDirectory hostCurrentDirectory(const std::array<std::string, 26>& roots,
   // Outside every root: the first letter without one holds the whole host
   // tree, with the working directory as its current directory.
   for (std::size_t i = 2; i < 26; ++i) {
-    if (roots[i].empty()) {
+    if (roots[i].empty() && !elsewhere[i]) {
       current.drive = char('A' + i);
       current.components = *componentsBelow("/", workingDirectory);
       return current;

@@ -17,10 +17,12 @@ std::string normalHostRoot(std::string_view root);
 
 // The drive whose root holds `workingDirectory` (an absolute host path; the
 // longest such root wins), and the components below that root; when none
-// does, the first letter from C: to Z: without a root of its own, whose root
-// is the host root; C: at its root when every letter has one. `roots` are
-// normal roots, empty for a letter that has none.
+// does, the first letter from C: to Z: without a root of its own nor a
+// volume of another kind (`elsewhere`), whose root is the host root; C: at
+// its root when every letter has one. `roots` are normal roots, empty for a
+// letter that has none.
 CurrentDirectory hostCurrentDirectory(const std::array<std::string, 26>& roots,
-                                      std::string_view workingDirectory);
+                                      std::string_view workingDirectory,
+                                      const std::array<bool, 26>& elsewhere = {});
 
 }  // namespace vorna

@@ -1,0 +1,23 @@
+// A disk image or a block device as a drive: the FAT volume in it, found by
+// the image's content and the partition asked for, opened read-only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/volume/volume.h"
+
+namespace vorna {
+
+struct ImageDrive {
+  std::unique_ptr<Volume> volume;
+  std::string problem;  // what is wrong with the image, when there is no volume
+};
+
+// Nothing when `hostPath` names no regular file or block device that can be
+// opened; otherwise the volume, or what is wrong with the image. `partition`
+// 0 takes the first primary FAT partition (or a volume without a table).
+std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned partition);
+
+}  // namespace vorna

@@ -1,0 +1,69 @@
+// A FAT volume read from a disk image (or a block device) as a DOS volume:
+// names, attribute bytes, sizes and times as the directory entries hold
+// them, entries in the order in which they stand, files read along their
+// cluster chains. Damage met on the way (a chain that loops or leaves the
+// volume, a directory that holds an ancestor) and a read of the image that
+// fails are what the volume cannot answer: they are reported with the
+// image's name, and that directory or file reads as one that cannot be read.
+// One thread at a time, as the reader's cache is one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fat/block_source.h"
+#include "platform/fat/volume.h"
+#include "platform/volume/volume.h"
+
+namespace vorna {
+
+class FatVolume final : public Volume {
+ public:
+  // `image` names the image as the port's lines name it; `sources` are the
+  // blocks under the volume (the image, a partition's window on it), kept
+  // as long as the volume, which reads through the last of them.
+  FatVolume(std::string image, std::vector<std::unique_ptr<fat::BlockSource>> sources,
+            std::unique_ptr<fat::Volume> volume);
+  FatVolume(const FatVolume&) = delete;
+  FatVolume& operator=(const FatVolume&) = delete;
+  // The reader first, then the sources from the last one down: each stands
+  // on the one before it.
+  ~FatVolume() override;
+
+  std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
+                                      std::uint8_t mask) const override;
+  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
+                                    std::optional<VolumeFailure>& failure) const override;
+  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
+                                   std::optional<VolumeFailure>& failure) const override;
+  // One thread, depth first, each directory's entries in directory order.
+  ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
+  // `modified` holds the entry's DOS date and time: date << 16 | time.
+  ListingStamp stampOf(std::int64_t modified) const override;
+
+  // What went wrong, as a failure names it: the image and the reader's words.
+  VolumeFailure failure(fat::Status status, const std::string& problem) const;
+
+  // A directory found: its first cluster, and those of the directories that
+  // hold it, from the root down.
+  struct Place {
+    std::uint32_t cluster = 0;
+    std::vector<std::uint32_t> ancestors;
+  };
+  std::optional<Place> placeOf(VolumePath directory, std::optional<VolumeFailure>& failure) const;
+  fat::Volume& reader() const { return *volume_; }
+
+ private:
+  std::string image_;
+  std::vector<std::unique_ptr<fat::BlockSource>> sources_;
+  std::unique_ptr<fat::Volume> volume_;
+};
+
+// A DOS time value for VolumeEntry::modified.
+inline std::int64_t fatModified(std::uint16_t date, std::uint16_t time) {
+  return (std::int64_t(date) << 16) | time;
+}
+
+}  // namespace vorna

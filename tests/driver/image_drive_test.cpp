@@ -1,0 +1,159 @@
+// A disk image as drive C: of the real program: the FAT volume in an image
+// file answers the checks as the same board in a host folder does, the
+// drive listing comes in directory order, a damaged image stops the run
+// before anything, and damage met during the run is told and never passes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image_builder.h"
+#include "support/checker_run.h"
+#include "support/tree.h"
+
+namespace vorna::test {
+namespace {
+
+using fat::test::FatBuilder;
+using fat::test::FatLayout;
+using fat::test::SparseImage;
+
+// The files of writeGoodSetup on drive C:, here in an image; `spool` are the
+// X files of C:\UUCP\SPOOL in the order they stand.
+struct Board {
+  std::vector<std::pair<std::string, std::string>> spool = {
+      {"X0001.X", "U news gate\nC rmail someone\n"}};
+  std::vector<std::string> hiddenSpool;  // hidden X files after them
+  std::vector<std::pair<std::string, std::string>> far;  // C:\FAR's
+  bool loopInFirstX = false;
+};
+
+std::string imageOf(const Board& board) {
+  SparseImage image;
+  FatBuilder fat(image, 0, FatLayout{});
+  image.resize(fat.volumeBytes());
+  std::uint32_t daxl = fat.addDirectory(FatBuilder::kRoot, "DAXL");
+  fat.addFile(daxl, "USERLOG.BBS", "users");
+  std::uint32_t uucp = fat.addDirectory(FatBuilder::kRoot, "UUCP");
+  std::uint32_t spool = fat.addDirectory(uucp, "SPOOL");
+  bool first = true;
+  for (const auto& [name, text] : board.spool) {
+    std::string bytes = text;
+    // Three clusters, the second of which leads back to the first.
+    if (first && board.loopInFirstX) bytes.resize(1500, 'x');
+    std::uint32_t cluster = fat.addFile(spool, name, bytes);
+    if (first && board.loopInFirstX) fat.setFat(cluster + 1, cluster);
+    first = false;
+  }
+  for (const std::string& name : board.hiddenSpool)
+    fat.addFile(spool, name, "U news hidden\n", 0x22);
+  fat.addDirectory(uucp, "OUT");
+  std::uint32_t vorna = fat.addDirectory(FatBuilder::kRoot, "VORNA");
+  fat.addDirectory(vorna, "ENCL");
+  fat.addFile(vorna, "README.TXT", "the gateway's own directory");
+  if (!board.far.empty()) {
+    std::uint32_t far = fat.addDirectory(FatBuilder::kRoot, "FAR");
+    for (const auto& [name, text] : board.far) fat.addFile(far, name, text);
+  }
+  std::vector<std::uint8_t> bytes = image.flat();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// VORNA.CTL in the host's DAXL, which lies on D: (the host root), and C: the
+// image file beside it.
+CheckerRun runOnImage(const TempTree& tree, const Board& board,
+                      std::vector<std::pair<std::string, std::string>> env = {}) {
+  tree.writeFile("DAXL/VORNA.CTL", dosText(goodControlLines()));
+  tree.writeFile("bbs.img", imageOf(board));
+  env.emplace_back("VORNACHK_DRIVE_C", tree.path("bbs.img"));
+  return runChecker(tree, {.mapDriveC = false, .env = std::move(env)});
+}
+
+const std::string kUnmappedD =
+    "vornachk: drive D: is not mapped (VORNACHK_DRIVE_D is not set), so its root is /\n";
+
+TEST(ImageDrive, AnImageAnswersAsTheSameBoardInAFolder) {
+  TempTree folder;
+  writeGoodSetup(folder);
+  CheckerRun onFolder = runChecker(folder);
+  TempTree image;
+  CheckerRun onImage = runOnImage(image, Board{});
+  EXPECT_EQ(onImage.exitCode, onFolder.exitCode);
+  EXPECT_EQ(onImage.console, onFolder.console);
+  EXPECT_EQ(onImage.log, onFolder.log);
+  EXPECT_EQ(onImage.errors, kUnmappedD);
+}
+
+TEST(ImageDrive, FilesComeInDirectoryOrderAndHiddenOnesAreLeftOut) {
+  TempTree tree;
+  Board board;
+  board.spool = {{"ZZ.X", "U news zulu\n"}, {"AA.X", "U news gate\n"}};
+  board.hiddenSpool = {"HH.X"};
+  CheckerRun run = runOnImage(tree, board);
+  EXPECT_EQ(run.console.find("hidden"), std::string::npos) << run.console;
+  EXPECT_EQ(run.exitCode, 0) << run.console << run.errors;
+  std::size_t zulu = run.console.find("    zulu  (in C:\\UUCP\\SPOOL\\ZZ.X)");
+  std::size_t gate = run.console.find("    gate  (in C:\\UUCP\\SPOOL\\AA.X)");
+  ASSERT_NE(zulu, std::string::npos) << run.console;
+  ASSERT_NE(gate, std::string::npos) << run.console;
+  EXPECT_LT(zulu, gate);
+}
+
+TEST(ImageDrive, TheDriveListingReadsTheImage) {
+  TempTree tree;
+  Board board;
+  board.spool.clear();
+  board.far = {{"Q.X", "U news quebec\n"}, {"B.X", "U news gate\n"}};
+  CheckerRun run = runOnImage(tree, board);
+  EXPECT_EQ(run.exitCode, 0) << run.console << run.errors;
+  std::size_t quebec = run.console.find("    quebec  (in C:\\FAR\\Q.X)");
+  std::size_t gate = run.console.find("    gate  (in C:\\FAR\\B.X)");
+  ASSERT_NE(quebec, std::string::npos) << run.console;
+  ASSERT_NE(gate, std::string::npos) << run.console;
+  EXPECT_LT(quebec, gate);
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
+TEST(ImageDrive, DamageMetDuringTheRunIsToldAndNeverPasses) {
+  TempTree tree;
+  Board board;
+  board.loopInFirstX = true;
+  board.spool.push_back({"X0002.X", "U news gate\n"});
+  CheckerRun run = runOnImage(tree, board);
+  EXPECT_EQ(run.exitCode, 2) << run.console;
+  EXPECT_NE(run.console.find("Your host name \"gate\" was found."), std::string::npos);
+  EXPECT_NE(run.errors.find("vornachk: cannot read C:\\UUCP\\SPOOL\\X0001.X (image " +
+                            tree.path("bbs.img") + "): "),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
+  struct Case {
+    std::string image;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string error;
+  };
+  TempTree tree;
+  tree.makeDir("DAXL");
+  tree.writeFile("junk.img", std::string(4096, 'j'));
+  tree.writeFile("good.img", imageOf(Board{}));
+  const Case cases[] = {
+      {"junk.img", {}, "vornachk: VORNACHK_DRIVE_C=" + tree.path("junk.img") + ": "},
+      {"good.img", {{"VORNACHK_PARTITION_C", "x"}},
+       "vornachk: VORNACHK_PARTITION_C=x is not a partition number (1 to 99)\n"},
+  };
+  for (const Case& c : cases) {
+    auto env = c.env;
+    env.emplace_back("VORNACHK_DRIVE_C", tree.path(c.image));
+    CheckerRun run = runChecker(tree, {.mapDriveC = false, .env = env});
+    EXPECT_EQ(run.exitCode, 2) << c.image;
+    EXPECT_EQ(run.console, "") << c.image;
+    EXPECT_FALSE(run.log) << c.image;
+    EXPECT_TRUE(run.errors.starts_with(c.error)) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+  }
+}
+
+}  // namespace
+}  // namespace vorna::test

@@ -1,0 +1,114 @@
+// The FAT volume under the disk: an image built in memory answers the probes,
+// the file choice, text files and the drive listing as DOS on that disk did,
+// in directory order; damage is told with the image and the DOS path.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image_builder.h"
+#include "platform/disk.h"
+#include "platform/drive_lister.h"
+#include "platform/text_file.h"
+#include "platform/volume/fat/fat_volume.h"
+#include "platform/volume/host/host_volume.h"
+#include "support/tree.h"
+
+namespace vorna {
+namespace {
+
+using Names = std::vector<std::string>;
+using fat::test::FatBuilder;
+using fat::test::FatLayout;
+using fat::test::SparseImage;
+
+class FatDrive : public testing::Test {
+ protected:
+  FatDrive() {
+    auto image = std::make_unique<SparseImage>();
+    FatBuilder fat(*image, 0, FatLayout{});
+    image->resize(fat.volumeBytes());
+    daxl_ = fat.addDirectory(FatBuilder::kRoot, "DAXL");
+    std::uint32_t uucp = fat.addDirectory(FatBuilder::kRoot, "UUCP");
+    fat.addFile(daxl_, "VORNA.CTL", "HOST: gate\r\n");
+    fat.addFile(uucp, "ZETA.X", "U news zeta\r\n");
+    fat.addFile(uucp, "ALPHA.X", "U news alpha\r\n", 0x20 | 0x02);  // hidden
+    fat.addFile(uucp, "MID.X", "U news mid\r\n");
+    std::uint32_t sub = fat.addDirectory(uucp, "SUB");
+    fat.addFile(sub, "DEEP.X", "U news deep\r\n");
+    std::uint32_t loop = fat.addDirectory(FatBuilder::kRoot, "LOOP");
+    std::uint32_t bad = fat.addFile(loop, "BAD.X", std::string(1500, 'x'));
+    fat.setFat(bad + 1, bad);  // the third cluster leads back to the first
+    auto mounted = fat::Volume::mount(*image);
+    EXPECT_TRUE(mounted.volume) << mounted.problem;
+    std::vector<std::unique_ptr<fat::BlockSource>> sources;
+    sources.push_back(std::move(image));
+    DriveTable table;
+    for (auto& slot : table.volumes) slot = std::make_unique<HostVolume>(tree_.path("none"));
+    table.volumes['C' - 'A'] =
+        std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.volume));
+    table.mapped['C' - 'A'] = true;
+    table.current = {'C', {"DAXL"}};
+    table.writeDirectory = tree_.root();
+    disk_.emplace(std::move(table), notes_);
+  }
+
+  Names search(std::string_view pattern, std::uint8_t mask) {
+    Names names;
+    for (std::string n = disk_->findFirst(pattern, mask); !n.empty(); n = disk_->findNext())
+      names.push_back(n);
+    return names;
+  }
+
+  test::TempTree tree_;
+  std::uint32_t daxl_ = 0;
+  std::vector<std::string> told_;
+  PortNotes notes_{[this](std::string_view line) { told_.emplace_back(line); }};
+  std::optional<Disk> disk_;
+};
+
+TEST_F(FatDrive, ProbesAndFilesReadTheImage) {
+  EXPECT_TRUE(disk_->fileExists("vorna.ctl"));
+  EXPECT_EQ(search("C:\\uucp\\*.x", 0), (Names{"ZETA.X", "MID.X"}));
+  EXPECT_EQ(search("C:\\UUCP\\*.*", 0x16), (Names{"ZETA.X", "ALPHA.X", "MID.X", "SUB"}));
+  EXPECT_EQ(disk_->attributeOf("\\UUCP\\ALPHA.X"), 0x22);
+  EXPECT_EQ(disk_->attributeOf("\\UUCP\\SUB"), 0x10);
+  TextFile file;
+  ASSERT_TRUE(file.open(*disk_, "\\uucp\\sub\\deep.x"));
+  EXPECT_EQ(file.readLine(), "U news deep");
+  EXPECT_TRUE(told_.empty());
+}
+
+TEST_F(FatDrive, DamageIsToldAndTheFileReadsAsUnreadable) {
+  TextFile file;
+  ASSERT_TRUE(file.open(*disk_, "C:\\LOOP\\BAD.X"));
+  while (!file.atEnd()) file.readLine();
+  EXPECT_TRUE(file.hostFailed());
+  ASSERT_EQ(told_.size(), 1u);
+  EXPECT_TRUE(told_[0].starts_with("vornachk: cannot read C:\\LOOP\\BAD.X (image bbs.img): "))
+      << told_[0];
+  EXPECT_TRUE(notes_.anyCheckNotMade());
+}
+
+TEST_F(FatDrive, TheListingIsInDirectoryOrder) {
+  std::string listing = tree_.path("vornachk.$$$");
+  ListingResult result = listDrive(disk_->drives().volume('C'), 'C', listing);
+  EXPECT_TRUE(result.complete);
+  std::ifstream in(listing, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "Directory of C:\\UUCP\r\n"
+            "ZETA     X              13 01-01-01  12:00p\r\n"
+            "MID      X              12 01-01-01  12:00p\r\n"
+            "Directory of C:\\UUCP\\SUB\r\n"
+            "DEEP     X              13 01-01-01  12:00p\r\n"
+            "Directory of C:\\LOOP\r\n"
+            "BAD      X           1,500 01-01-01  12:00p\r\n"
+            "        4 file(s)          1,538 bytes\r\n");
+}
+
+}  // namespace
+}  // namespace vorna
