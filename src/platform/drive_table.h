@@ -17,6 +17,7 @@ struct DriveTable {
   std::array<std::unique_ptr<Volume>, 26> volumes;  // one per letter A..Z, never null
   std::array<bool, 26> mapped{};  // the letter's volume was given, not the host root
   std::uint32_t emptyVariables = 0;  // one bit per letter whose variable is set but empty
+  std::uint32_t givenVariables = 0;  // one bit per letter that a variable maps
   CurrentDirectory current;
   // The host folder in which the run creates, reads back and deletes the
   // files it writes (the log and the listing).
