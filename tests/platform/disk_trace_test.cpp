@@ -129,7 +129,7 @@ TEST_F(TracedDisk, EachLookUpSaysWhatItFoundOrWhyNothing) {
        "C:\\UUCP\\IN\\*.X -> bbs.img:\\UUCP\\IN: nothing (a file to open is named without "
        "wildcards)"},
       {[](Disk& d) { listDriveInto(d, 'c', "vornachk.$$$"); },
-       "listing of drive C: -> bbs.img:\\: written whole to " + tree_.path("vornachk.$$$")},
+       "listing of drive C: -> bbs.img:\\: written whole to " + tree_.root() + "/vornachk.$$$"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
