@@ -4,6 +4,7 @@
 // before anything, and damage met during the run is told and never passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 
 using fat::test::FatBuilder;
 using fat::test::FatLayout;
+using fat::test::PartitionEntry;
 using fat::test::SparseImage;
 
 // The files of writeGoodSetup on drive C:, here in an image; `spool` are the
@@ -28,10 +30,10 @@ struct Board {
   bool loopInFirstX = false;
 };
 
-std::string imageOf(const Board& board) {
-  SparseImage image;
-  FatBuilder fat(image, 0, FatLayout{});
-  image.resize(fat.volumeBytes());
+// Lays the board's volume into `image` at `offset`; gives the volume's size.
+std::uint64_t writeBoard(SparseImage& image, std::uint64_t offset, const Board& board) {
+  FatBuilder fat(image, offset, FatLayout{});
+  image.resize(std::max(image.size(), offset + fat.volumeBytes()));
   std::uint32_t daxl = fat.addDirectory(FatBuilder::kRoot, "DAXL");
   fat.addFile(daxl, "USERLOG.BBS", "users");
   std::uint32_t uucp = fat.addDirectory(FatBuilder::kRoot, "UUCP");
@@ -55,8 +57,18 @@ std::string imageOf(const Board& board) {
     std::uint32_t far = fat.addDirectory(FatBuilder::kRoot, "FAR");
     for (const auto& [name, text] : board.far) fat.addFile(far, name, text);
   }
+  return fat.volumeBytes();
+}
+
+std::string bytesOf(const SparseImage& image) {
   std::vector<std::uint8_t> bytes = image.flat();
   return std::string(bytes.begin(), bytes.end());
+}
+
+std::string imageOf(const Board& board) {
+  SparseImage image;
+  writeBoard(image, 0, board);
+  return bytesOf(image);
 }
 
 // VORNA.CTL in the host's DAXL, which lies on D: (the host root), and C: the
@@ -126,6 +138,32 @@ TEST(ImageDrive, DamageMetDuringTheRunIsToldAndNeverPasses) {
                             tree.path("bbs.img") + "): "),
             std::string::npos)
       << run.errors;
+}
+
+// An MBR disk whose first partition holds an empty FAT volume and whose
+// second the board: VORNACHK_PARTITION_C picks the board's.
+TEST(ImageDrive, APartitionIsPickedByItsNumber) {
+  TempTree tree;
+  tree.writeFile("DAXL/VORNA.CTL", dosText(goodControlLines()));
+  SparseImage disk;
+  FatBuilder empty(disk, 63 * 512, FatLayout{});
+  std::uint32_t emptySectors = std::uint32_t(empty.volumeBytes() / 512);
+  std::uint32_t boardStart = 63 + emptySectors + 1;
+  std::uint64_t boardBytes = writeBoard(disk, std::uint64_t(boardStart) * 512, Board{});
+  fat::test::writeMbr(disk, {PartitionEntry{0x01, 63, emptySectors},
+                             PartitionEntry{0x01, boardStart, std::uint32_t(boardBytes / 512)}});
+  tree.writeFile("disk.img", bytesOf(disk));
+  auto run = [&](std::vector<std::pair<std::string, std::string>> env) {
+    env.emplace_back("VORNACHK_DRIVE_C", tree.path("disk.img"));
+    return runChecker(tree, {.mapDriveC = false, .env = env});
+  };
+  CheckerRun second = run({{"VORNACHK_PARTITION_C", "2"}});
+  EXPECT_EQ(second.exitCode, 0) << second.console << second.errors;
+  EXPECT_NE(second.console.find("Your host name \"gate\" was found."), std::string::npos);
+  // The first primary FAT partition by default: it holds no UUCP directory.
+  CheckerRun first = run({});
+  EXPECT_EQ(first.exitCode, 2) << first.console;
+  EXPECT_NE(first.console.find("C:\\UUCP\\SPOOL"), std::string::npos) << first.console;
 }
 
 TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {

@@ -3,14 +3,13 @@
 // in directory order; damage is told with the image and the DOS path.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "image_builder.h"
 #include "platform/disk.h"
 #include "platform/drive_lister.h"
+#include "platform/os/file.h"
 #include "platform/text_file.h"
 #include "platform/volume/fat/fat_volume.h"
 #include "platform/volume/host/host_volume.h"
@@ -96,10 +95,12 @@ TEST_F(FatDrive, TheListingIsInDirectoryOrder) {
   std::string listing = tree_.path("vornachk.$$$");
   ListingResult result = listDrive(disk_->drives().volume('C'), 'C', listing);
   EXPECT_TRUE(result.complete);
-  std::ifstream in(listing, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(),
+  // Read as the search reads it: Windows holds the listing for deletion.
+  os::InputFile in;
+  ASSERT_TRUE(in.open(listing));
+  std::string text(std::size_t(in.size()), '\0');
+  EXPECT_EQ(in.read(text.data(), text.size()), long(text.size()));
+  EXPECT_EQ(text,
             "Directory of C:\\UUCP\r\n"
             "ZETA     X              13 01-01-01  12:00p\r\n"
             "MID      X              12 01-01-01  12:00p\r\n"
