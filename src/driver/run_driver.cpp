@@ -71,6 +71,20 @@ void holdTheRunsDirectory(const std::string& hostDirectory) {
   os::exitProcess(2);
 }
 
+// VORNACHK_TRACE=1 tells on standard error how the run sees the host. Any
+// other value leaves the trace off; one that looks meant to turn it on is
+// told so, as a trace that never comes leaves a user guessing.
+void startTraceWhenAsked(Disk& disk) {
+  auto value = os::environment("VORNACHK_TRACE");
+  if (!value || value->empty() || *value == "0") return;
+  if (*value == "1") {
+    disk.startTrace();
+    return;
+  }
+  os::writeStandardError("vornachk: VORNACHK_TRACE=" + *value +
+                         " does not turn the trace on; only VORNACHK_TRACE=1 does");
+}
+
 }  // namespace
 
 void runChecks(Run& run, std::string_view commandTail) {
@@ -107,6 +121,7 @@ void runChecker(std::string_view commandTail) {
 
   PortNotes notes(os::writeStandardError);
   Disk disk(std::move(drives.table), notes);
+  startTraceWhenAsked(disk);
   Console console(standardOutput());
   Keyboard keyboard(standardInput());
   Run run(disk, console, keyboard);

@@ -44,9 +44,13 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
     if (!result.created)
       result.notMade = "vornachk: cannot create the drive listing " + std::string(fileName) +
                        ": " + whyNotCreated(*target, 0);
+    if (disk.trace().on()) disk.trace().listed(drive, nullptr, *target, result.complete);
     return result;
   }
-  return listDrive(disk.drives().volume(drive), drive, *target);
+  const Volume& volume = disk.drives().volume(drive);
+  ListingResult result = listDrive(volume, drive, *target);
+  if (disk.trace().on()) disk.trace().listed(drive, &volume, *target, result.complete);
+  return result;
 }
 
 namespace {

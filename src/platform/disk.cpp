@@ -27,7 +27,8 @@ constexpr std::string_view kSearchFor = "search for";
 
 }  // namespace
 
-Disk::Disk(DriveTable table, PortNotes& notes) : table_(std::move(table)), notes_(notes) {}
+Disk::Disk(DriveTable table, PortNotes& notes)
+    : table_(std::move(table)), notes_(notes), trace_(notes) {}
 
 bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath) const {
   if (!failure) return false;
@@ -67,11 +68,24 @@ bool Disk::insideCurrentDirectory(const DosPath& path) const {
 }
 
 std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
+  return locate(dosPath, nullptr);
+}
+
+std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* trail) const {
   auto resolved = resolveDosPath(table_.current, dosPath);
+  if (trail) trail->resolved = resolved;
   if (!resolved) return std::nullopt;
   noteUnmappedDrive(resolved->drive);
   DiskLocation where;
   where.volume = &table_.volume(resolved->drive);
+  // Where the walk stopped, and at which component.
+  auto stoppedAt = [&](const std::string& component, bool wildcards) {
+    if (!trail) return;
+    trail->volume = where.volume;
+    trail->reached = where.directory;
+    trail->missing = component;
+    trail->wildcardsOnTheWay = wildcards;
+  };
   auto component = resolved->directories.begin();
   if (insideCurrentDirectory(*resolved)) {
     // The current directory is there: its components need no look-up (and
@@ -80,10 +94,20 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
     where.directory = table_.current.components;
   }
   for (; component != resolved->directories.end(); ++component) {
-    if (hasWildcards(*component)) return std::nullopt;  // DOS takes them in the last name only
+    if (hasWildcards(*component)) {  // DOS takes them in the last name only
+      stoppedAt(*component, true);
+      return std::nullopt;
+    }
     auto next = findDirectory(*where.volume, where.directory, *component, dosPath);
-    if (!next) return std::nullopt;
+    if (!next) {
+      stoppedAt(*component, false);
+      return std::nullopt;
+    }
     where.directory.push_back(std::move(*next));
+  }
+  if (trail) {
+    trail->volume = where.volume;
+    trail->reached = where.directory;
   }
   where.last = std::move(resolved->last);
   if (table_.writeVolume && isWrittenFileName(where.last) &&
@@ -122,13 +146,19 @@ std::optional<std::string> Disk::chosenFile(const DiskLocation& where,
 }
 
 std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath) const {
-  auto where = locate(dosPath);
-  if (!where) return nullptr;
-  auto name = chosenFile(*where, dosPath);
-  if (!name) return nullptr;
+  std::optional<LookUpTrail> trail;
+  if (trace_.on()) trail.emplace();
+  auto where = locate(dosPath, trail ? &*trail : nullptr);
+  std::optional<std::string> name;
+  if (where) name = chosenFile(*where, dosPath);
+  if (!name) {
+    if (trail) trace_.opened(dosPath, *trail, nullptr, false);
+    return nullptr;
+  }
   std::optional<VolumeFailure> failure;
   auto file = where->volume->open(where->directory, *name, failure);
   if (failure) notes_.failed("open", dosPath, *failure);
+  if (trail) trace_.opened(dosPath, *trail, &*name, file != nullptr);
   return file;
 }
 
@@ -155,28 +185,44 @@ std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {
   if (endsInDirectoryMark(text)) text += "*.*";
   currentSearch_.reset();
   currentPattern_ = text;
-  auto where = locate(text);
-  if (!where) return {};
-  currentSearch_ = where->volume->search(where->directory, where->last, mask);
-  return findNext();
+  std::optional<LookUpTrail> trail;
+  if (trace_.on()) trail.emplace();
+  auto where = locate(text, trail ? &*trail : nullptr);
+  if (where) currentSearch_ = where->volume->search(where->directory, where->last, mask);
+  auto hit = nextEntry();
+  if (trail) trace_.searched(text, *trail, mask, hit ? &*hit : nullptr);
+  return hit ? std::move(hit->name) : std::string();
+}
+
+std::optional<VolumeEntry> Disk::nextEntry() {
+  if (!currentSearch_) return std::nullopt;
+  auto hit = currentSearch_->next();
+  tellFailure(currentSearch_->takeFailure(), currentPattern_);
+  return hit;
 }
 
 std::string Disk::findNext() {
-  if (!currentSearch_) return {};
-  auto hit = currentSearch_->next();
-  tellFailure(currentSearch_->takeFailure(), currentPattern_);
+  auto hit = nextEntry();
   return hit ? std::move(hit->name) : std::string();
 }
 
 std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
   std::string_view text = upToNul(path, kAttributePathLimit);
-  if (hasWildcards(text) || endsInDirectoryMark(text)) return std::nullopt;
-  auto where = locate(text);
-  if (!where) return std::nullopt;
-  // A search of its own leaves the current one alone.
-  auto own = where->volume->search(where->directory, where->last, 0x37);
-  auto hit = own->next();
-  tellFailure(own->takeFailure(), text);
+  if (hasWildcards(text) || endsInDirectoryMark(text)) {
+    if (trace_.on()) trace_.notLookedUp(text);
+    return std::nullopt;
+  }
+  std::optional<LookUpTrail> trail;
+  if (trace_.on()) trail.emplace();
+  auto where = locate(text, trail ? &*trail : nullptr);
+  std::optional<VolumeEntry> hit;
+  if (where) {
+    // A search of its own leaves the current one alone.
+    auto own = where->volume->search(where->directory, where->last, 0x37);
+    hit = own->next();
+    tellFailure(own->takeFailure(), text);
+  }
+  if (trail) trace_.searched(text, *trail, 0x37, hit ? &*hit : nullptr);
   if (!hit) return std::nullopt;
   return hit->attributes;
 }

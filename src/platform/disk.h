@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk_trace.h"
 #include "platform/drive_table.h"
 #include "platform/volume/port_notes.h"
 #include "platform/volume/volume.h"
@@ -34,6 +35,10 @@ class Disk {
 
   const DriveTable& drives() const { return table_; }
   PortNotes& portNotes() const { return notes_; }
+  // VORNACHK_TRACE=1: from here on every look-up is told on standard error,
+  // after the drive table.
+  void startTrace() { trace_.start(table_); }
+  const DiskTrace& trace() const { return trace_; }
 
   // Nothing when the drive letter is no letter or a directory on the way is
   // missing.
@@ -63,6 +68,10 @@ class Disk {
   bool entryExists(std::string_view path);
 
  private:
+  // locate, and, while the trace is on, how the walk went.
+  std::optional<DiskLocation> locate(std::string_view dosPath, LookUpTrail* trail) const;
+  // The next entry of the current search.
+  std::optional<VolumeEntry> nextEntry();
   // The file of `where` that a run opens, by its stored name.
   std::optional<std::string> chosenFile(const DiskLocation& where, std::string_view dosPath) const;
   std::optional<std::string> findDirectory(const Volume& volume, VolumePath parent,
@@ -76,6 +85,7 @@ class Disk {
 
   DriveTable table_;
   PortNotes& notes_;
+  DiskTrace trace_;
   mutable std::uint32_t notedDrives_ = 0;  // one bit per letter
   std::unique_ptr<EntrySearch> currentSearch_;
   std::string currentPattern_;  // the DOS pattern of the current search

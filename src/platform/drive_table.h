@@ -18,6 +18,7 @@ struct DriveTable {
   std::array<bool, 26> mapped{};  // the letter's volume was given, not the host root
   std::uint32_t emptyVariables = 0;  // one bit per letter whose variable is set but empty
   std::uint32_t images = 0;          // one bit per letter whose volume is no host folder
+  std::uint32_t givenVariables = 0;  // one bit per letter that a variable maps
   CurrentDirectory current;
   // The host folder in which the run creates, reads back and deletes the
   // files it writes (the log and the listing).

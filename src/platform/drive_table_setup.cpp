@@ -83,7 +83,7 @@ DriveSetup driveSetupFromEnvironment() {
   DriveSetup setup;
   std::array<std::string, 26> mapped;
   std::array<std::unique_ptr<Volume>, 26> images;
-  std::uint32_t emptyVariables = 0;
+  std::uint32_t emptyVariables = 0, givenVariables = 0;
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
     char letter = char('A' + i);
@@ -95,6 +95,7 @@ DriveSetup driveSetupFromEnvironment() {
       mapped[i] = os::unmappedDriveRoot(letter);
       continue;
     }
+    givenVariables |= std::uint32_t(1) << i;
     if (!os::isDirectory(*value)) {
       // A regular file or a block device is a disk image.
       std::string fault;
@@ -124,6 +125,7 @@ DriveSetup driveSetupFromEnvironment() {
   // The current directory is reached as ".", however deep it lies.
   setup.table = driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'));
   setup.table.emptyVariables = emptyVariables;
+  setup.table.givenVariables = givenVariables;
   if (setup.fault) return setup;
   // VORNACHK_CWD names the DOS current directory in place of the process's.
   auto given = os::environment("VORNACHK_CWD");

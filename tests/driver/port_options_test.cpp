@@ -64,7 +64,8 @@ TEST(PortOptions, HelpTellsTheVariablesFilesAndExitCodes) {
   CheckerRun run = runChecker(tree, {.args = {"--help"}});
   EXPECT_EQ(run.console.rfind("Usage: vornachk", 0), 0u) << run.console;
   for (const char* part : {"VORNACHK_DRIVE_<L>", "VORNACHK_CWD", "VORNACHK_PARTITION_<L>",
-                           "VORNA.CTL", "CONFIG.CTL", "NEWS.LST", "ALIASIN.LST", "vornachk.log",
+                           "VORNACHK_TRACE=1", "VORNA.CTL", "CONFIG.CTL", "NEWS.LST",
+                           "ALIASIN.LST", "vornachk.log",
                            "vornachk.$$$", "Exit codes:", "vornachk '?'", "DAXL directory"})
     EXPECT_NE(run.console.find(part), std::string::npos) << part;
   EXPECT_EQ(run.console.find('\x1b'), std::string::npos);

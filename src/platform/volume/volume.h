@@ -114,6 +114,10 @@ class Volume {
   virtual ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const = 0;
   // How an entry's `modified` value shows in the listing.
   virtual ListingStamp stampOf(std::int64_t modified) const = 0;
+  // Where the directory or entry that these stored names lead to is, in
+  // words for a user of the host: a host path, or the image and the path in
+  // it. By default the path on the volume, "\UUCP\SPOOL".
+  virtual std::string describe(VolumePath directory) const;
 };
 
 }  // namespace vorna

@@ -254,6 +254,11 @@ bool breakRequested() { return breakFlag != 0; }
 int standardOutputError() { return outputError.load(); }
 
 void endAtOnce(std::string_view line, int exitCode) {
+  // The lister's threads may run out of memory at the same moment: one of
+  // them ends the process, and says so once; the others wait for that end.
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (ending.test_and_set())
+    for (;;) ::pause();
   giveTerminalBack();
   if (removeOnSignal[0]) ::unlink(removeOnSignal);
   writeRestOfKeptBlock();

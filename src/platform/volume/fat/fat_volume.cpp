@@ -156,4 +156,8 @@ ListingStamp FatVolume::stampOf(std::int64_t modified) const {
   return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F};
 }
 
+std::string FatVolume::describe(VolumePath path) const {
+  return image_ + ":" + Volume::describe(path);
+}
+
 }  // namespace vorna

@@ -42,6 +42,8 @@ class FatVolume final : public Volume {
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
   // `modified` holds the entry's DOS date and time: date << 16 | time.
   ListingStamp stampOf(std::int64_t modified) const override;
+  // The image and the path in it: "bbs.img:\UUCP\SPOOL".
+  std::string describe(VolumePath path) const override;
 
   // What went wrong, as a failure names it: the image and the reader's words.
   VolumeFailure failure(fat::Status status, const std::string& problem) const;

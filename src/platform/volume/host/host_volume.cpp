@@ -98,4 +98,10 @@ ListingTotals HostVolume::writeListing(char drive, ListingOutput& out, unsigned 
 
 ListingStamp HostVolume::stampOf(std::int64_t modified) const { return hostListingStamp(modified); }
 
+std::string HostVolume::describe(VolumePath path) const {
+  std::string shown = root_;
+  for (const std::string& name : path) shown = joinHostPath(std::move(shown), name);
+  return shown;
+}
+
 }  // namespace vorna

@@ -36,6 +36,9 @@ class HostVolume final : public Volume {
                                    std::optional<VolumeFailure>& failure) const override;
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
   ListingStamp stampOf(std::int64_t modified) const override;
+  // The full host path from the root, also for the current directory (which
+  // the look-ups reach as ".").
+  std::string describe(VolumePath path) const override;
 
  private:
   std::string root_;

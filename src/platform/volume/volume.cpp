@@ -1,0 +1,12 @@
+#include "platform/volume/volume.h"
+
+namespace vorna {
+
+std::string Volume::describe(VolumePath path) const {
+  if (path.empty()) return std::string(1, '\\');  // (a "\\" literal trips a GCC 12 false -Wrestrict)
+  std::string shown;
+  for (const std::string& name : path) shown.append(1, '\\').append(name);
+  return shown;
+}
+
+}  // namespace vorna
