@@ -2,6 +2,10 @@
 #include "platform/os/image_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/os/sector_window.h"
 
 #include "platform/os/win32/win32_common.h"
 
@@ -12,17 +16,30 @@ namespace vorna::os {
 
 using namespace win32;
 
+// A raw disk device takes reads of whole sectors only; its bytes come
+// through a buffer of this many, aligned as unbuffered reads want it.
+constexpr std::size_t kDeviceBufferBytes = 64 * 1024;
+constexpr std::align_val_t kDeviceBufferAlignment{4096};
+
+struct DeviceBufferFree {
+  void operator()(char* buffer) const { ::operator delete[](buffer, kDeviceBufferAlignment); }
+};
+
 struct ImageFile::State {
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::uint64_t size = 0;
   std::uint64_t stored = 0;
   int error = 0;
+  std::size_t sectorSize = 0;  // a raw device's; 0 for a file
+  std::unique_ptr<char[], DeviceBufferFree> deviceBuffer;
 };
 
 namespace {
 
-// A file's size, or a disk device's (\\.\PhysicalDrive1, a card reader's \\.\E:).
-bool sizeOf(HANDLE handle, std::uint64_t& size) {
+// A file's size, or a disk device's (\\.\PhysicalDrive1, a card reader's \\.\E:),
+// which `isDevice` then tells.
+bool sizeOf(HANDLE handle, std::uint64_t& size, bool& isDevice) {
+  isDevice = false;
   LARGE_INTEGER fileSize;
   if (::GetFileSizeEx(handle, &fileSize) && fileSize.QuadPart > 0) {
     size = std::uint64_t(fileSize.QuadPart);
@@ -33,6 +50,7 @@ bool sizeOf(HANDLE handle, std::uint64_t& size) {
   if (::DeviceIoControl(handle, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length,
                         &got, nullptr)) {
     size = std::uint64_t(length.Length.QuadPart);
+    isDevice = true;
     return true;
   }
   if (::GetFileSizeEx(handle, &fileSize)) {
@@ -40,6 +58,43 @@ bool sizeOf(HANDLE handle, std::uint64_t& size) {
     return true;
   }
   return false;
+}
+
+// The device's sector size as it reports it, 512 when it does not.
+std::size_t sectorSizeOf(HANDLE handle) {
+  DISK_GEOMETRY geometry;
+  DWORD got = 0;
+  if (::DeviceIoControl(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry,
+                        sizeof geometry, &got, nullptr)) {
+    DWORD n = geometry.BytesPerSector;
+    if (n >= 512 && n <= 4096 && (n & (n - 1)) == 0) return n;
+  }
+  return 512;
+}
+
+// Reads exactly `size` bytes at `offset`, or fails with the system's error
+// (0 for an early end).
+bool readExactly(HANDLE handle, std::uint64_t offset, char* bytes, std::size_t size, int& error) {
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD wanted = DWORD(std::min<std::size_t>(size, std::size_t(1) << 30));
+    DWORD got = 0;
+    if (!::ReadFile(handle, bytes, wanted, &got, &at)) {
+      DWORD why = ::GetLastError();
+      error = why == ERROR_HANDLE_EOF ? 0 : int(why);
+      return false;
+    }
+    if (got == 0) {
+      error = 0;
+      return false;
+    }
+    bytes += got;
+    size -= got;
+    offset += got;
+  }
+  return true;
 }
 
 }  // namespace
@@ -59,13 +114,21 @@ bool ImageFile::open(const std::string& hostPath) {
   std::uint64_t size = 0;
   bool isDirectory = ::GetFileInformationByHandle(handle, &info) &&
                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  if (::GetFileType(handle) != FILE_TYPE_DISK || isDirectory || !sizeOf(handle, size)) {
+  bool isDevice = false;
+  if (::GetFileType(handle) != FILE_TYPE_DISK || isDirectory || !sizeOf(handle, size, isDevice)) {
     state_->error = int(::GetLastError());
     ::CloseHandle(handle);
     return false;
   }
   state_->handle = handle;
   state_->size = size;
+  state_->sectorSize = 0;
+  state_->deviceBuffer.reset();
+  if (isDevice) {
+    state_->sectorSize = sectorSizeOf(handle);
+    state_->deviceBuffer.reset(
+        static_cast<char*>(::operator new[](kDeviceBufferBytes, kDeviceBufferAlignment)));
+  }
   // A sparse file's holes take no room on the disk.
   state_->stored = size;
   DWORD high = 0;
@@ -85,26 +148,18 @@ void ImageFile::close() {
 bool ImageFile::isOpen() const { return state_->handle != INVALID_HANDLE_VALUE; }
 
 bool ImageFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
+  if (state_->handle == INVALID_HANDLE_VALUE) return false;
   auto* bytes = static_cast<char*>(buffer);
+  if (state_->sectorSize == 0) return readExactly(state_->handle, offset, bytes, size, state_->error);
   while (size > 0) {
-    if (state_->handle == INVALID_HANDLE_VALUE) return false;
-    OVERLAPPED at{};
-    at.Offset = DWORD(offset);
-    at.OffsetHigh = DWORD(offset >> 32);
-    DWORD wanted = DWORD(std::min<std::size_t>(size, std::size_t(1) << 30));
-    DWORD got = 0;
-    if (!::ReadFile(state_->handle, bytes, wanted, &got, &at)) {
-      DWORD error = ::GetLastError();
-      state_->error = error == ERROR_HANDLE_EOF ? 0 : int(error);
+    SectorWindow step = sectorWindow(offset, size, state_->sectorSize, kDeviceBufferBytes);
+    if (!readExactly(state_->handle, step.readOffset, state_->deviceBuffer.get(),
+                     step.readLength, state_->error))
       return false;
-    }
-    if (got == 0) {
-      state_->error = 0;
-      return false;
-    }
-    bytes += got;
-    size -= got;
-    offset += got;
+    std::memcpy(bytes, state_->deviceBuffer.get() + step.copyFrom, step.copyLength);
+    bytes += step.copyLength;
+    size -= step.copyLength;
+    offset += step.copyLength;
   }
   return true;
 }
