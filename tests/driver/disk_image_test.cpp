@@ -20,21 +20,12 @@
 #include "platform/fat/volume.h"
 #include "platform/image_block_source.h"
 #include "support/checker_run.h"
+#include "support/source_files.h"
 
 namespace vorna::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// This file is tests/driver/disk_image_test.cpp in the source tree.
-fs::path sourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -19,22 +19,14 @@
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/source_files.h"
 
 namespace vorna::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// This file is tests/driver/example_test.cpp in the source tree.
-fs::path sourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 fs::path examplesDir() { return sourceRoot() / "examples"; }
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Every regular file below `root`, by its path relative to `root`.
 std::map<std::string, std::string> filesBelow(const fs::path& root) {

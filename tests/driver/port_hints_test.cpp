@@ -19,23 +19,12 @@
 #include <string>
 
 #include "support/checker_run.h"
+#include "support/source_files.h"
 
 namespace vorna::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// This file is tests/driver/port_hints_test.cpp in the source tree.
-fs::path goodExample() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "good";
-}
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void writeGoodExample(const TempTree& tree) {
   for (const auto& entry : fs::recursive_directory_iterator(goodExample()))

@@ -11,23 +11,12 @@
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/source_files.h"
 
 namespace vorna::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// This file is tests/driver/trace_test.cpp in the source tree.
-fs::path goodExample() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "good";
-}
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The good example set-up, with the X files of its spool left out but one.
 void writeSmallGoodExample(const TempTree& tree) {
