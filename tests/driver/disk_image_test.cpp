@@ -20,6 +20,7 @@
 #include "platform/fat/volume.h"
 #include "platform/image_block_source.h"
 #include "support/checker_run.h"
+#include "support/run_program.h"
 #include "support/source_files.h"
 
 namespace vorna::test {
@@ -32,35 +33,11 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-int runProgram(std::vector<std::string> args) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// The good set-up, with the variant's files (if any) copied over it.
-void buildExample(const TempTree& tree, const std::string& name) {
-  for (const std::string& from : {std::string("good"), name}) {
-    fs::path root = sourceRoot() / "examples" / from;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-      if (entry.is_regular_file())
-        tree.writeFile(fs::relative(entry.path(), root).generic_string(), readBytes(entry.path()));
-  }
-}
-
 // The spool-listing board (its X files found by the drive listing) with
 // what only the attribute bits keep out: a hidden X file, a system X file, a
 // hidden directory holding an X file, each naming a host of its own.
 void buildHiddenVariant(const TempTree& tree) {
-  buildExample(tree, "spool-listing");
+  writeExample(tree, "spool-listing");
   tree.writeFile("UUCP/SPOOL/HIDE0001.X", "U news hidden\r\n");
   tree.makeHidden("UUCP/SPOOL/HIDE0001.X");
   tree.writeFile("UUCP/SPOOL/SYST0001.X", "U news system\r\n");
@@ -115,7 +92,7 @@ TEST_F(DiskImages, GiveTheSameRunAsTheTreeTheyWereMadeFrom) {
     void (*build)(const TempTree&);
   };
   const Board boards[] = {
-      {"good", [](const TempTree& tree) { buildExample(tree, "good"); }},
+      {"good", [](const TempTree& tree) { writeExample(tree, "good"); }},
       {"listing with hidden and system entries", buildHiddenVariant},
   };
   for (const Board& board : boards) {
@@ -182,7 +159,7 @@ std::string diskWithLogicalDrive(const std::string& empty, const std::string& vo
 
 TEST_F(DiskImages, ReadEveryFormAsTheTree) {
   TempTree tree;
-  buildExample(tree, "spool-listing");
+  writeExample(tree, "spool-listing");
   CheckerRun onTree = runChecker(tree);
   struct Form {
     const char* what;
@@ -226,7 +203,7 @@ TEST_F(DiskImages, ReadEveryFormAsTheTree) {
 // read: one line on standard error, exit code 2, nothing on the console, no log.
 TEST_F(DiskImages, WithoutAUsableVolumeStopTheRunBeforeAnything) {
   TempTree tree;
-  buildExample(tree, "good");
+  writeExample(tree, "good");
   if (!makeImage(tree, image("good.img"), {"-F", "16", "-p", "63"}))
     GTEST_SKIP() << "a FAT tool is missing";
   std::string good = readBytes(image("good.img"));
@@ -294,7 +271,7 @@ DirectoryCluster directoryCluster(const std::string& imagePath, std::vector<std:
 // and the DOS path; the run goes on, and its final 0 becomes 2.
 TEST_F(DiskImages, DamageMetDuringTheRunIsToldAndTheRunCannotPass) {
   TempTree tree;
-  buildExample(tree, "good");
+  writeExample(tree, "good");
   for (int i = 10; i < 30; ++i) tree.writeFile("UUCP/SPOOL/A" + std::to_string(i) + ".DAT", "");
   CheckerRun onTree = runChecker(tree);
   ASSERT_EQ(onTree.exitCode, 0);
@@ -321,7 +298,7 @@ TEST_F(DiskImages, DamageMetDuringTheRunIsToldAndTheRunCannotPass) {
 
 TEST_F(DiskImages, CurrentDirectoryGivenOnEitherKindOfDrive) {
   TempTree tree;
-  buildExample(tree, "good");
+  writeExample(tree, "good");
   CheckerRun inDaxl = runChecker(tree);
   ::unlink(tree.path("DAXL/vornachk.log").c_str());
   {
@@ -363,7 +340,7 @@ TEST_F(DiskImages, CurrentDirectoryGivenOnEitherKindOfDrive) {
   {
     SCOPED_TRACE("an image: the listing in the host's directory, found there in any case");
     TempTree listed;
-    buildExample(listed, "spool-listing");
+    writeExample(listed, "spool-listing");
     CheckerRun onTree = runChecker(listed);
     ASSERT_TRUE(makeImage(listed, image("listed.img")));
     place_.writeFile("run/VORNACHK.$$$", "Directory of C:\\NOWHERE\r\nSTALE    X  1\r\n");

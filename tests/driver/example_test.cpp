@@ -4,11 +4,6 @@
 // builds from the description next to it.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,31 +15,14 @@
 
 #include "support/checker_run.h"
 #include "support/source_files.h"
+#ifndef _WIN32
+#include "support/run_program.h"
+#endif
 
 namespace vorna::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path examplesDir() { return sourceRoot() / "examples"; }
-
-// Every regular file below `root`, by its path relative to `root`.
-std::map<std::string, std::string> filesBelow(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), root).generic_string()] = readBytes(entry.path());
-  return files;
-}
-
-// The good set-up, with the variant's files (if any) copied over it.
-void buildExample(const TempTree& tree, const std::string& name) {
-  for (const auto& [relative, bytes] : filesBelow(examplesDir() / "good"))
-    tree.writeFile(relative, bytes);
-  if (name != "good")
-    for (const auto& [relative, bytes] : filesBelow(examplesDir() / name))
-      tree.writeFile(relative, bytes);
-}
 
 // The examples are those with a stored console output, examples/<name>.expected;
 // examples/<name>.status holds the run's exit code.
@@ -68,21 +46,6 @@ std::string withCrLf(const std::string& consoleBytes) {
 #ifndef _WIN32
 // The generator is a script for the build host, so its tests run only there.
 
-// Runs a program and gives its exit status (-1 when it did not exit).
-int runProgram(std::vector<std::string> args) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 std::string generator() { return (sourceRoot() / "tools" / "make-config-ctl").string(); }
 
 // What the generator makes of `description`, or nothing when it fails.
@@ -100,7 +63,7 @@ class Example : public ::testing::TestWithParam<std::string> {};
 TEST_P(Example, RunGivesItsStoredOutputAndExitCode) {
   const std::string& name = GetParam();
   TempTree tree;
-  buildExample(tree, name);
+  writeExample(tree, name);
   std::map<std::string, std::string> before = filesBelow(tree.root());
 
   CheckerRun run = runChecker(tree);

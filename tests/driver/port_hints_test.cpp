@@ -26,13 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeGoodExample(const TempTree& tree) {
-  for (const auto& entry : fs::recursive_directory_iterator(goodExample()))
-    if (entry.is_regular_file())
-      tree.writeFile(fs::relative(entry.path(), goodExample()).generic_string(),
-                     readBytes(entry.path()));
-}
-
 // The file with each CR LF as LF alone.
 void giveUnixLineEnds(const TempTree& tree, const std::string& relative) {
   std::string text = tree.readFile(relative), unix;
@@ -149,7 +142,7 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
   for (const HintCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempTree tree;
-    writeGoodExample(tree);
+    writeExample(tree);
     c.setUp(tree);
     CheckerRun run = runChecker(tree, c.options);
     EXPECT_EQ(run.errors, c.errors);
@@ -163,7 +156,7 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
 // has the whole report.
 TEST(PortHints, ALogThatCannotBeWrittenIsLeftAsItWas) {
   TempTree tree;
-  writeGoodExample(tree);
+  writeExample(tree);
   CheckerRun good = runChecker(tree);
   readOnlyLog(tree);
   CheckerRun run = runChecker(tree);
@@ -175,7 +168,7 @@ TEST(PortHints, ALogThatCannotBeWrittenIsLeftAsItWas) {
 // without a word: that is no standard output that cannot be written.
 TEST(PortHints, AClosedPipeEndsTheRunBySigpipe) {
   TempTree tree;
-  writeGoodExample(tree);
+  writeExample(tree);
   int output[2];
   ASSERT_EQ(::pipe(output), 0);
   ::close(output[0]);
