@@ -28,7 +28,7 @@ SlotKind readSlot(std::span<const std::uint8_t, 32> slot, FatType type, Entry& e
   if (slot[0] == kDeleted) return SlotKind::free;
   std::uint8_t attributes = slot[11];
   if ((attributes & kLongNamePiece) == kLongNamePiece) return SlotKind::passedOver;
-  if (attributes & kVolumeLabel) return SlotKind::passedOver;
+  if (attributes & kAttrVolume) return SlotKind::passedOver;
   if (isDotEntry(slot)) return SlotKind::passedOver;
   // No name begins with a blank; such a slot would read as "" or as ".."
   // (a blank base name and the extension ".").

@@ -6,17 +6,14 @@
 #include <span>
 #include <string>
 
+#include "platform/dos/dos_attributes.h"
 #include "platform/fat/boot_sector.h"
 
 namespace vorna::fat {
 
-inline constexpr std::uint8_t kReadOnly = 0x01;
-inline constexpr std::uint8_t kHidden = 0x02;
-inline constexpr std::uint8_t kSystem = 0x04;
-inline constexpr std::uint8_t kVolumeLabel = 0x08;
-inline constexpr std::uint8_t kDirectory = 0x10;
-inline constexpr std::uint8_t kArchive = 0x20;
-inline constexpr std::uint8_t kLongNamePiece = 0x0F;  // these four bits together
+// A long-name piece has these four attribute bits together.
+inline constexpr std::uint8_t kLongNamePiece =
+    kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrVolume;
 
 struct Entry {
   // The short name in the volume's own bytes: the base name, and "." with the
@@ -29,7 +26,7 @@ struct Entry {
   std::uint16_t time = 0;
   std::uint32_t firstCluster = 0;  // 0: an empty file, or (for a directory) the root
 
-  bool isDirectory() const { return (attributes & kDirectory) != 0; }
+  bool isDirectory() const { return (attributes & kAttrDirectory) != 0; }
 };
 
 // How a slot of a directory reads.
