@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fat_drive_table.h"
 #include "image_builder.h"
 #include "platform/command.h"
 #include "platform/disk.h"
@@ -39,19 +40,10 @@ class TracedDisk : public testing::Test {
     std::uint32_t in = fat.addDirectory(uucp, "IN");
     fat.addFile(in, "A.X", "U news gate\r\n", 0x20 | 0x01);  // read-only
     fat.addDirectory(uucp, "OLD", 0x10 | 0x02);  // hidden
-    auto mounted = fat::Volume::mount(*image);
-    EXPECT_TRUE(mounted.volume) << mounted.problem;
-    std::vector<std::unique_ptr<fat::BlockSource>> sources;
-    sources.push_back(std::move(image));
-    DriveTable table;
-    for (auto& slot : table.volumes) slot = std::make_unique<HostVolume>(tree_.path("none"));
-    table.volumes['C' - 'A'] =
-        std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.volume));
+    DriveTable table = fatDriveTable(std::move(image), tree_);
     table.volumes['D' - 'A'] = std::make_unique<HostVolume>(tree_.root());
-    table.mapped['C' - 'A'] = table.mapped['D' - 'A'] = true;
+    table.mapped['D' - 'A'] = true;
     table.givenVariables = (1u << ('C' - 'A')) | (1u << ('D' - 'A'));
-    table.current = {'C', {"DAXL"}};
-    table.writeDirectory = tree_.root();
     disk_.emplace(std::move(table), notes_);
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fat_drive_table.h"
 #include "image_builder.h"
 #include "platform/disk.h"
 #include "platform/drive_lister.h"
@@ -40,17 +41,7 @@ class FatDrive : public testing::Test {
     std::uint32_t loop = fat.addDirectory(FatBuilder::kRoot, "LOOP");
     std::uint32_t bad = fat.addFile(loop, "BAD.X", std::string(1500, 'x'));
     fat.setFat(bad + 1, bad);  // the third cluster leads back to the first
-    auto mounted = fat::Volume::mount(*image);
-    EXPECT_TRUE(mounted.volume) << mounted.problem;
-    std::vector<std::unique_ptr<fat::BlockSource>> sources;
-    sources.push_back(std::move(image));
-    DriveTable table;
-    for (auto& slot : table.volumes) slot = std::make_unique<HostVolume>(tree_.path("none"));
-    table.volumes['C' - 'A'] =
-        std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.volume));
-    table.mapped['C' - 'A'] = true;
-    table.current = {'C', {"DAXL"}};
-    table.writeDirectory = tree_.root();
+    DriveTable table = fatDriveTable(std::move(image), tree_);
     disk_.emplace(std::move(table), notes_);
   }
 
