@@ -9,25 +9,19 @@
 #include <cstring>
 #include <string>
 
-#include "boards/config_records.h"
 #include "support/checker_run.h"
+#include "support/long_report.h"
 
 namespace vorna::test {
 namespace {
 
 // A good set-up with a long report (a NEWS.LST of boards the host lacks),
 // so that a signal sent once the log holds 32 KiB comes in mid-run.
-void writeLongReport(const TempTree& tree) {
-  writeGoodSetup(tree);
-  tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
-  std::string news;
-  for (int n = 0; n < 20000; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
-  tree.writeFile("DAXL/NEWS.LST", news);
-}
+constexpr int kLongReportBoards = 20000;
 
 TEST(IgnoredSignals, ASignalIgnoredAtTheStartDoesNotEndTheRun) {
   TempTree tree;
-  writeLongReport(tree);
+  writeLongReport(tree, kLongReportBoards);
   CheckerRun whole = runChecker(tree);
   ASSERT_EQ(whole.exitCode, 0);
   ASSERT_GT(whole.log->size(), 32u * 1024);
@@ -47,7 +41,7 @@ TEST(IgnoredSignals, ASignalIgnoredAtTheStartDoesNotEndTheRun) {
 // by that signal, as before.
 TEST(IgnoredSignals, AnotherSignalStillEndsTheRun) {
   TempTree tree;
-  writeLongReport(tree);
+  writeLongReport(tree, kLongReportBoards);
   CheckerRun run = runChecker(
       tree, {.signal = SIGHUP, .signalAtLogSize = 32 * 1024, .ignoredSignals = {SIGINT, SIGQUIT}});
   EXPECT_EQ(run.exitCode, 128 + SIGHUP);

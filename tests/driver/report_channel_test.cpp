@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "boards/config_records.h"
 #include "support/checker_run.h"
+#include "support/long_report.h"
 #include "support/messages.h"
 
 namespace vorna::test {
@@ -170,13 +170,7 @@ TEST(ReportChannel, AttributesThatAllowWritingDoNotStopTheLog) {
 
 // A set-up whose NEWS.LST names 100,000 boards the host lacks: one report
 // line each, some 8 MB of report, far more than one console block.
-void writeLongReport(const TempTree& tree) {
-  writeGoodSetup(tree);
-  tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
-  std::string news;
-  for (int n = 0; n < 100000; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
-  tree.writeFile("DAXL/NEWS.LST", news);
-}
+constexpr int kLongReportBoards = 100000;
 
 // Caught in the middle of its report by a signal, with standard output a
 // pipe, the program has written there every line the log holds, each byte
@@ -184,7 +178,7 @@ void writeLongReport(const TempTree& tree) {
 // Ctrl-C ends the run before its next line, which neither gets.
 TEST(ReportChannel, StandardOutputHoldsEveryLoggedLineWhenASignalEndsTheRun) {
   TempTree tree;
-  writeLongReport(tree);
+  writeLongReport(tree, kLongReportBoards);
   CheckerRun whole = runChecker(tree);
   ASSERT_EQ(whole.exitCode, 0);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGINT}) {

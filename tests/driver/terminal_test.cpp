@@ -5,8 +5,8 @@
 
 #include <csignal>
 
-#include "boards/config_records.h"
 #include "support/checker_run.h"
+#include "support/long_report.h"
 #include "support/job_shell.h"
 #include "support/pty_run.h"
 
@@ -180,13 +180,7 @@ TEST(Terminal, TerminatingSignalsRestoreModes) {
 // NEWS.LST lines naming boards the host lacks, one report line each: far
 // more than a pipe holds, so the run waits on its reader, the test, and is
 // still going whenever the test looks.
-void writeLongReport(const TempTree& tree) {
-  writeGoodSetup(tree);
-  tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
-  std::string news;
-  for (int n = 0; n < 20000; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
-  tree.writeFile("DAXL/NEWS.LST", news);
-}
+constexpr int kLongReportBoards = 20000;
 
 // Ctrl-Z hands the terminal back as it was, so that the shell can read its
 // next command line; key mode comes back when the run is continued in the
@@ -195,7 +189,7 @@ TEST(Terminal, CtrlZGivesTheTerminalBackUntilTheRunIsInTheForegroundAgain) {
   for (bool throughTheBackground : {false, true}) {
     SCOPED_TRACE(throughTheBackground ? "bg, then fg" : "fg");
     TempTree tree;
-    writeLongReport(tree);
+    writeLongReport(tree, kLongReportBoards);
     JobShell shell(tree);
     ASSERT_TRUE(shell.waitForKeyMode());
     shell.typeSuspendKey();

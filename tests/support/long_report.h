@@ -1,0 +1,21 @@
+// A good set-up with a long report: its NEWS.LST names `boards` boards that
+// the host's CONFIG.CTL lacks, one report line each, for the tests that need
+// a run still going (or a log grown) when they act.
+#pragma once
+
+#include <string>
+
+#include "boards/config_records.h"
+#include "support/checker_run.h"
+
+namespace vorna::test {
+
+inline void writeLongReport(const TempTree& tree, int boards) {
+  writeGoodSetup(tree);
+  tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
+  std::string news;
+  for (int n = 0; n < boards; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
+  tree.writeFile("DAXL/NEWS.LST", news);
+}
+
+}  // namespace vorna::test
