@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "boards/config_records.h"
 #include "hosts/host_setup.h"
 #include "platform/os/directory_lock.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/checker_run.h"
+#include "support/long_report.h"
 
 namespace vorna::test {
 namespace {
@@ -104,10 +104,7 @@ void writeListedSetup(const TempTree& tree) {
 // boards that the host lacks, one report line each.
 void writeLongListedSetup(const TempTree& tree) {
   writeListedSetup(tree);
-  tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
-  std::string news;
-  for (int n = 0; n < 20000; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
-  tree.writeFile("DAXL/NEWS.LST", news);
+  writeUnknownBoards(tree, 20000);
 }
 
 std::size_t logSize(const TempTree& tree) {

@@ -10,12 +10,17 @@
 
 namespace vorna::test {
 
-inline void writeLongReport(const TempTree& tree, int boards) {
-  writeGoodSetup(tree);
+// CONFIG.CTL with one board and a NEWS.LST of `boards` others.
+inline void writeUnknownBoards(const TempTree& tree, int boards) {
   tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));
   std::string news;
   for (int n = 0; n < boards; ++n) news += "nosuchboard" + std::to_string(n) + ".group\r\n";
   tree.writeFile("DAXL/NEWS.LST", news);
+}
+
+inline void writeLongReport(const TempTree& tree, int boards) {
+  writeGoodSetup(tree);
+  writeUnknownBoards(tree, boards);
 }
 
 }  // namespace vorna::test
