@@ -8,10 +8,15 @@
 namespace vorna {
 namespace {
 
-// A regular file without the read-only bit, as its name shows it.
+// A regular file without the read-only bit, as its name shows it. The
+// answer is DOS's own: a file system that keeps no DOS attribute leaves the
+// attribute read's error behind, which is no reason for a caller to tell.
 bool mayBeWritten(const std::optional<os::EntryStat>& facts, const std::string& hostPath) {
-  return facts && facts->isRegular &&
-         !isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath));
+  if (!facts) return false;  // the lstat's own error stands
+  bool writable =
+      facts->isRegular && !isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath));
+  os::clearSystemError();
+  return writable;
 }
 
 // No name can come or go in the directory, so the file opened is the one
@@ -21,7 +26,9 @@ bool emptyTheOnlyName(os::OutputFile& file, const std::string& hostPath) {
   if (!file.openExisting(hostPath)) return false;
   auto facts = file.stat();
   bool fit = facts && facts->isRegular && facts->linkCount == 1 &&
-             !isReadOnlyForDos(facts->ownerMayWrite, file.dosAttrib()) && file.empty();
+             !isReadOnlyForDos(facts->ownerMayWrite, file.dosAttrib());
+  if (facts) os::clearSystemError();  // as in mayBeWritten
+  fit = fit && file.empty();
   if (!fit) file.close();
   return fit;
 }

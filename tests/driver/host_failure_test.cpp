@@ -344,6 +344,30 @@ TEST_F(HostFailure, ACurrentDirectoryThatCannotBeReadIsAFault) {
   EXPECT_EQ(*setup.fault, "vornachk: cannot read the current directory: Input/output error");
 }
 
+// A file system that keeps no DOS attributes answers every attribute read
+// with ENOTSUP, which is no failure: a read-only log is told as read-only,
+// and the run's own refusals leave no error behind to be told.
+TEST_F(HostFailure, AFileSystemWithoutDosAttributesIsNoFailure) {
+  os::systemCalls().getDosAttrib = [](int, char*, std::size_t) -> long {
+    errno = ENOTSUP;
+    return -1;
+  };
+  os::systemCalls().getPathDosAttrib = [](const char*, bool, char*, std::size_t) -> long {
+    errno = ENOTSUP;
+    return -1;
+  };
+  TempTree tree;
+  writeSetup(tree, false, "gate", true);
+  tree.writeFile("DAXL/vornachk.log", "an old report");
+  tree.setMode("DAXL/vornachk.log", 0444);
+  Outcome run = runWhole(tree);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.notes, Lines{"vornachk: vornachk.log cannot be written (it is read-only), so the "
+                             "report is on the console only; the old vornachk.log was left as "
+                             "it was"});
+  EXPECT_EQ(tree.readFile("DAXL/vornachk.log"), "an old report");
+}
+
 // A real I/O error, without the fault table: on Linux, reading the start of
 // /proc/self/mem fails with EIO. The real program, with files of the board
 // that are links to it: the line, exit code 2, and an X file so unreadable
