@@ -41,6 +41,10 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
     os::OutputFile empty;
     ListingResult result;
     result.created = result.complete = createForWriting(empty, *target);
+    if (result.created) {
+      result.hostPath = *target;  // for the search to delete it
+      os::setRemoveOnSignal(*target);
+    }
     if (!result.created)
       result.notMade = "vornachk: cannot create the drive listing " + std::string(fileName) +
                        ": " + whyNotCreated(*target, 0);

@@ -88,6 +88,19 @@ TEST(HostFunctions, DirectCollectionKeepsThePathAsWritten) {
                    "    gate  (in C:\\UUCP\\IN.\\A0001.X)", "", "Your host name \"gate\" was found."}));
 }
 
+// An UUCPIN: whose drive is no letter: "dir" lists nothing, as DOS's did for
+// an invalid drive, but its redirection leaves an empty file, which the
+// search deletes like any listing.
+TEST(HostFunctions, TheEmptyListingOfAnInvalidDriveIsDeleted) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  MemoryRun memory(tree);
+  EXPECT_EQ(memory.endCode([](vorna::Run& run) { hostSearch(run, "gate", "1:\\SPOOL\\"); }),
+            std::nullopt);
+  EXPECT_EQ(memory.lines(), (Lines{"Searching for *.X files...", "No *.X files were found."}));
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+
 #ifndef _WIN32
 // A disk that fills up while the listing is written: the listing's first
 // write takes all of its first piece but the last byte, so that what stands
