@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "platform/os/terminal.h"
 #include "platform/os/win32/terminal_signals.h"
@@ -53,6 +54,15 @@ std::atomic<bool> breakFlag{false};
 SRWLOCK removeLock = SRWLOCK_INIT;
 std::string* removeOnSignal = nullptr;  // guarded by removeLock
 
+// Removes the file named by setRemoveOnSignal. It allocates nothing, as the
+// end after a failed allocation calls it too: the name was made a Windows
+// path when it was set.
+void removeListingNow() {
+  ::AcquireSRWLockExclusive(&removeLock);
+  if (removeOnSignal && !removeOnSignal->empty()) ::DeleteFileA(removeOnSignal->c_str());
+  ::ReleaseSRWLockExclusive(&removeLock);
+}
+
 // Runs on a thread of its own. Ctrl-C and Ctrl-Break only raise the flag;
 // closing the console window ends the process, so the console mode is put
 // back, a listing not yet deleted removed and the console's waiting lines
@@ -63,10 +73,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     return TRUE;
   }
   restoreInputMode();
-  ::AcquireSRWLockExclusive(&removeLock);
-  if (removeOnSignal && !removeOnSignal->empty())
-    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
-  ::ReleaseSRWLockExclusive(&removeLock);
+  removeListingNow();
   writeKeptBlock();
   return FALSE;  // the default handler ends the process
 }
@@ -81,8 +88,7 @@ int standardOutputError() { return 0; }
 
 void endAtOnce(std::string_view line, int exitCode) {
   restoreInputMode();
-  if (removeOnSignal && !removeOnSignal->empty())
-    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  removeListingNow();
   writeKeptBlock();
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (error && error != INVALID_HANDLE_VALUE) {
@@ -93,17 +99,21 @@ void endAtOnce(std::string_view line, int exitCode) {
 }
 
 void endByBreak() {
-  if (removeOnSignal && !removeOnSignal->empty())
-    ::DeleteFileA(win32Path(*removeOnSignal).c_str());
+  removeListingNow();
   writeKeptBlock();
   ::ExitProcess(UINT(STATUS_CONTROL_C_EXIT));
 }
 
 void setRemoveOnSignal(const std::string& hostPath) {
+  // Whatever allocates is done outside the lock, which the end after a
+  // failed allocation takes.
+  std::string path = hostPath.empty() ? std::string() : win32Path(hostPath);
+  std::string* fresh = removeOnSignal ? nullptr : new std::string;
   ::AcquireSRWLockExclusive(&removeLock);
-  if (!removeOnSignal) removeOnSignal = new std::string;
-  *removeOnSignal = hostPath;
+  if (!removeOnSignal) std::swap(removeOnSignal, fresh);
+  removeOnSignal->swap(path);
   ::ReleaseSRWLockExclusive(&removeLock);
+  delete fresh;
 }
 
 }  // namespace vorna::os
