@@ -105,16 +105,16 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* 
     }
     where.directory.push_back(std::move(*next));
   }
-  if (trail) {
-    trail->volume = where.volume;
-    trail->reached = where.directory;
-  }
   where.last = std::move(resolved->last);
   if (table_.writeVolume && isWrittenFileName(where.last) &&
       resolved->drive == table_.current.drive && where.directory == table_.current.components) {
     // The current directory is on an image: the run's own two files are the host's.
     where.volume = table_.writeVolume.get();
     where.directory.clear();
+  }
+  if (trail) {
+    trail->volume = where.volume;
+    trail->reached = where.directory;
   }
   return where;
 }

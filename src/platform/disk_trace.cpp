@@ -134,7 +134,7 @@ std::string DiskTrace::whyNothing(const LookUpTrail& trail, std::uint8_t admits)
   }
   const std::string& last = trail.resolved->last;
   if (last.empty()) return "nothing (a drive's root is no entry of a directory)";
-  if ((admits & 0x1E) & kAttrVolume) return "nothing (there are no volume labels)";
+  if (admits & kAttrVolume) return "nothing (there are no volume labels)";
   auto wide = trail.volume->search(trail.reached, last, kAnyEntry);
   auto hit = wide->next();
   wide->takeFailure();

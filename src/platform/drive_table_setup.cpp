@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/dos/dos_name.h"
 #include "platform/image_drive.h"
 #include "platform/os/process.h"
 
@@ -14,17 +15,6 @@ std::string variableName(std::string_view prefix, char letter) {
   return name;
 }
 
-bool equalWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // A variable spelt in any other case than the capital one is not read, so
 // that a mapping means the same on every system; the operator is told,
 // since it looks like one.
@@ -32,7 +22,7 @@ void noteMisspeltVariables(char letter, const std::vector<std::string>& names,
                            std::vector<std::string>& notes) {
   std::string capital = variableName("VORNACHK_DRIVE_", letter);
   for (const std::string& name : names) {
-    if (name == capital || !equalWithoutCase(name, capital)) continue;
+    if (name == capital || !sameNameIgnoringCase(name, capital)) continue;
     std::string note = "vornachk: ";
     note.append(name).append(" is not read; the variable is ").append(capital);
     notes.push_back(std::move(note));

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_attributes.h"
 #include "platform/dos/listing_format.h"
 
 namespace vorna {
@@ -101,7 +102,7 @@ class Volume {
   virtual bool isDirectoryNamed(VolumePath directory, std::string_view name,
                                 std::optional<VolumeFailure>& failure) const {
     auto entry = lookUp(directory, name, failure);
-    return entry && (entry->attributes & 0x10);
+    return entry && (entry->attributes & kAttrDirectory);
   }
   // The regular file stored as `name` in `directory`, opened; nothing when
   // it is no file or cannot be opened, and then `failure` as for lookUp.

@@ -1,6 +1,7 @@
 #include "platform/volume/fat/fat_volume.h"
 
 #include <span>
+#include <utility>
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
@@ -43,7 +44,7 @@ class FatSearch final : public EntrySearch {
     reader_.reset();
     return std::nullopt;
   }
-  std::optional<VolumeFailure> takeFailure() override { return std::move(failure_); }
+  std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
 
  private:
   const FatVolume& volume_;
@@ -62,10 +63,11 @@ class FatFile final : public VolumeFile {
         offset, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer), size), got);
     if (status == fat::Status::ok || status == fat::Status::end) return long(got);
     failure_ = volume_.failure(status, reader_.problem());
-    return -1;
+    // What was read before the damage is given; the next read tells it.
+    return got > 0 ? long(got) : -1;
   }
   std::uint64_t size() const override { return reader_.size(); }
-  std::optional<VolumeFailure> takeFailure() override { return std::move(failure_); }
+  std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
 
  private:
   const FatVolume& volume_;

@@ -1,6 +1,7 @@
 #include "platform/volume/host/host_volume.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/os/file.h"
 #include "platform/os/host_path.h"
@@ -30,7 +31,7 @@ class HostFile final : public VolumeFile {
     return n;
   }
   std::uint64_t size() const override { return file_.size(); }
-  std::optional<VolumeFailure> takeFailure() override { return std::move(failure_); }
+  std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
   std::string hostPath() const override { return path_; }
 
  private:

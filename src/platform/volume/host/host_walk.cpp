@@ -88,7 +88,10 @@ class Walk {
 
   // Keeps the first failure under a directory that DOS has no answer for
   // (the errors of `dir` since it was last asked), in words; any thread.
-  void noteFailure(std::string_view dosPath, const os::Directory& dir);
+  // `child`, when given, names the entry of directory `parentPath` that
+  // `dir` was opened on.
+  void noteFailure(std::string_view parentPath, const os::Directory& dir,
+                   std::string_view child = {});
 
   char drive() const { return drive_; }
   ListingOutput& out() { return out_; }
@@ -233,10 +236,8 @@ bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
                 return attributesOf(walk_, parent.dir, name, true, &child.dir, parent.sidecars);
               }) == ListingRole::entered;
   }
-  std::string childPath = stack_.dosPath().substr(0, parent.pathLength);
-  childPath += '\\';
-  childPath += name;
-  walk_.noteFailure(childPath, child.dir);
+  walk_.noteFailure(std::string_view(stack_.dosPath()).substr(0, parent.pathLength), child.dir,
+                    name);
   if (!entered) child.dir.close();
   return entered;
 }
@@ -389,11 +390,16 @@ void Walker::helpUntilDone() {
 
 // ---- The threads together -------------------------------------------------
 
-void Walk::noteFailure(std::string_view dosPath, const os::Directory& dir) {
+void Walk::noteFailure(std::string_view parentPath, const os::Directory& dir,
+                       std::string_view child) {
   int error = dir.takeError();
   if (os::answersDosQuestion(error)) return;
   std::lock_guard<std::mutex> hold(failureLock_);
   if (!failure_.empty()) return;
+  // Only a failure spells out its path.
+  std::string path(parentPath);
+  if (!child.empty()) path.append(1, '\\').append(child);
+  std::string_view dosPath = path;
   // The host path: the root, then the DOS path's components.
   std::string hostPath = hostRoot_;
   for (std::size_t at = 2; at < dosPath.size();) {
