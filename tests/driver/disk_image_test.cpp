@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,10 +290,14 @@ TEST_F(DiskImages, DamageMetDuringTheRunIsToldAndTheRunCannotPass) {
   EXPECT_EQ(run.console.find("gate"), std::string::npos);  // the X files stand after the loop
   ASSERT_FALSE(run.errors.empty());
   std::istringstream lines(run.errors);
+  std::set<std::string> told;
+  const std::string why = " (image " + image("loop.img") + "): the chain of cluster " +
+                          std::to_string(spool.cluster) + " loops";
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(line.rfind("vornachk: cannot ", 0), 0u) << line;
-    EXPECT_NE(line.find("C:\\UUCP\\SPOOL"), std::string::npos) << line;
-    EXPECT_NE(line.find("(image " + image("loop.img") + "): "), std::string::npos) << line;
+    EXPECT_NE(line.find(" C:\\UUCP\\SPOOL"), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(why)) << line;
+    EXPECT_TRUE(told.insert(line).second) << "told twice: " << line;
   }
 }
 

@@ -139,10 +139,14 @@ TEST(ImageDrive, DamageMetDuringTheRunIsToldAndNeverPasses) {
   CheckerRun run = runOnImage(tree, board);
   EXPECT_EQ(run.exitCode, 2) << run.console;
   EXPECT_NE(run.console.find("Your host name \"gate\" was found."), std::string::npos);
-  EXPECT_NE(run.errors.find("vornachk: cannot read C:\\UUCP\\SPOOL\\X0001.X (image " +
-                            tree.path("bbs.img") + "): "),
-            std::string::npos)
-      << run.errors;
+  const std::string told = "vornachk: cannot read C:\\UUCP\\SPOOL\\X0001.X (image " +
+                           tree.path("bbs.img") + "): the chain of cluster ";
+  // After the lines about the set-up, the damage, once.
+  std::size_t at = run.errors.find(told);
+  ASSERT_NE(at, std::string::npos) << run.errors;
+  EXPECT_TRUE(run.errors.ends_with(" loops\n")) << run.errors;
+  EXPECT_EQ(run.errors.find('\n', at), run.errors.size() - 1) << run.errors;
+  EXPECT_EQ(run.errors.find("vornachk: cannot "), at) << run.errors;
 }
 
 // An MBR disk whose first partition holds an empty FAT volume and whose
@@ -182,7 +186,9 @@ TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
   tree.writeFile("junk.img", std::string(4096, 'j'));
   tree.writeFile("good.img", imageOf(Board{}));
   const Case cases[] = {
-      {"junk.img", {}, "vornachk: VORNACHK_DRIVE_C=" + tree.path("junk.img") + ": "},
+      {"junk.img", {},
+       "vornachk: VORNACHK_DRIVE_C=" + tree.path("junk.img") +
+           ": no FAT boot sector and no partition table\n"},
       {"good.img", {{"VORNACHK_PARTITION_C", "x"}},
        "vornachk: VORNACHK_PARTITION_C=x is not a partition number (1 to 99)\n"},
   };
