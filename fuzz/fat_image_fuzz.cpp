@@ -102,7 +102,7 @@ constexpr std::uint64_t kAllBytesRead = 8 << 20;
 void checkEntry(const Entry& entry) {
   FUZZ_CHECK(entry.name.size() <= 12);
   FUZZ_CHECK(entry.name != "." && entry.name != "..");
-  FUZZ_CHECK((entry.attributes & kAttrVolume) == 0);
+  FUZZ_CHECK((entry.attributes & vorna::kAttrVolume) == 0);
   FUZZ_CHECK(entry.name.empty() || entry.name.back() != ' ');
 }
 
