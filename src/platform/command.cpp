@@ -8,6 +8,7 @@
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
+#include "platform/text_file.h"
 #include "platform/volume/host/host_entry.h"
 #include "platform/writable_file.h"
 
@@ -40,10 +41,14 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
     // An invalid drive: the redirection still leaves an empty file.
     os::OutputFile empty;
     ListingResult result;
-    result.created = result.complete = createForWriting(empty, *target);
+    {
+      os::EndingSignalsHeld held;  // named for removal from the moment it exists
+      result.created = result.complete = createForWriting(empty, *target);
+      if (result.created) os::setRemoveOnSignal(*target);
+    }
     if (result.created) {
       result.hostPath = *target;  // for the search to delete it
-      os::setRemoveOnSignal(*target);
+      result.written = identityOf(empty);
     }
     if (!result.created)
       result.notMade = "vornachk: cannot create the drive listing " + std::string(fileName) +
@@ -55,6 +60,12 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
   ListingResult result = listDrive(volume, drive, *target);
   if (disk.trace().on()) disk.trace().listed(drive, &volume, *target, result.complete);
   return result;
+}
+
+bool isWrittenListing(const ListingResult& listing, const TextFile& text) {
+  if (!listing.written) return true;  // the host tells no file apart
+  auto identity = text.identity();
+  return identity && *identity == *listing.written;
 }
 
 namespace {

@@ -28,6 +28,12 @@ std::string listingLine(std::string_view what, const std::string& listingPath,
 
 }  // namespace
 
+std::optional<FileIdentity> identityOf(const os::OutputFile& file) {
+  auto facts = file.stat();
+  if (!facts || facts->fileId == 0) return std::nullopt;
+  return FileIdentity{facts->device, facts->fileId};
+}
+
 std::string whyNotCreated(const std::string& hostPath, int error) {
   auto facts = os::linkStat(hostPath);
   if (!facts) return error != 0 ? os::errorText(error) : "the name cannot be created";
@@ -42,10 +48,19 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
                         unsigned threads) {
   ListingResult result;
   os::OutputFile file;
+  bool created;
+  int error;
+  {
+    // From the moment it exists the listing is named for removal: no signal
+    // and no allocation comes between the two.
+    os::EndingSignalsHeld held;
+    os::clearSystemError();
+    created = createForWriting(file, listingPath);
+    error = os::lastSystemError();
+    if (created) os::setRemoveOnSignal(listingPath);
+  }
   // A file that cannot be made fit for writing stays as it is: no listing.
-  os::clearSystemError();
-  if (!createForWriting(file, listingPath)) {
-    int error = os::lastSystemError();
+  if (!created) {
     result.notMade = listingLine("create", listingPath, whyNotCreated(listingPath, error));
     return result;
   }
@@ -54,12 +69,14 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   file.removeAtProcessEnd();
   result.created = true;
   result.hostPath = listingPath;
-  os::setRemoveOnSignal(listingPath);
   ListingOutput out(file);
   ListingTotals totals = volume.writeListing(drive, out, threads);
   out.lastLine(listingSummaryLine(totals.files, totals.bytes));
+  // What the search reads back must be this file, and no other swapped in
+  // under its name.
+  result.written = identityOf(file);
   file.close();
-  int error = out.failed() ? out.error() : file.lastError();
+  error = out.failed() ? out.error() : file.lastError();
   if (!totals.rootFailure.empty()) {
     result.notMade = listingLine("make", listingPath, totals.rootFailure);
   } else if (error != 0) {

@@ -122,6 +122,12 @@ bool InputFile::seek(std::uint64_t position) {
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 
+std::optional<EntryStat> InputFile::stat() const {
+  struct stat st;
+  if (!state_ || state_->fd < 0 || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
+  return statFacts(st);
+}
+
 // ---- Output --------------------------------------------------------------
 
 OutputFile::OutputFile() = default;
@@ -129,14 +135,19 @@ OutputFile::~OutputFile() { close(); }
 
 bool OutputFile::create(const std::string& hostPath) {
   close();
+  // Allocated before the file exists: once it does, nothing may fail
+  // before the caller names it for removal.
+  if (!state_) state_ = std::make_unique<State>();
   struct stat st;
   int fd = regularFileOnly(
       systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666), st);
   if (fd < 0) return false;
-  // The descriptor writes whatever the mode says; the bit is for the probes
-  // and the next run, which would take the file for a read-only one.
-  if (!(st.st_mode & S_IWUSR)) systemCalls().fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
-  if (!state_) state_ = std::make_unique<State>();
+  // The descriptor writes whatever the mode says; the owner's bits are for
+  // the probes, the read-back of the listing by its name, and the next run,
+  // which would take a file without the write bit for a read-only one.
+  constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+  if ((st.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
+    systemCalls().fchmod(fd, (st.st_mode & 07777) | kOwnerReadWrite);
   *state_ = State{fd, 0};
   return true;
 }
