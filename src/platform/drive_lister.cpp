@@ -29,7 +29,7 @@ std::string listingLine(std::string_view what, const std::string& listingPath,
 }  // namespace
 
 std::optional<FileIdentity> identityOf(const os::OutputFile& file) {
-  auto facts = file.stat();
+  auto facts = file.openedAs();
   if (!facts || facts->fileId == 0) return std::nullopt;
   return FileIdentity{facts->device, facts->fileId};
 }

@@ -9,6 +9,7 @@
 #include "ctl/key_tally.h"
 #include "ctl/value_checks.h"
 #include "support/memory_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -87,14 +88,14 @@ TEST(ValueCheckFunctions, TallyVerdicts) {
 }
 
 // A check that could not be made keeps the run from ending as a pass.
-TEST(ValueCheckFunctions, ACheckNotMadeTurnsAPassIntoExitCodeTwo) {
+TEST(ValueCheckFunctions, ACheckNotMadeTurnsAPassIntoExitCodeThree) {
   TempTree tree;
   MemoryRun memory(tree);
   EXPECT_EQ(memory.endCode([](vorna::Run& run) {
     run.markCheckNotMade();
     run.endRun(0);
   }),
-            2);
+            kExitCheckNotMade);
   MemoryRun other(tree);
   EXPECT_EQ(other.endCode([](vorna::Run& run) { run.endRun(0); }), 0);
 }

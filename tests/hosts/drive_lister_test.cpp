@@ -24,6 +24,7 @@
 #include "platform/os/terminal.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -282,9 +283,9 @@ TEST_F(DriveLister, ACompleteListingIsRemovedOnEveryWayOutUntilItIsDeleted) {
       {
         os::installSignalHandlers();
         if (!listTree('C', tree.path("drive"), listing).complete) std::_Exit(1);
-        os::endAtOnce("vornachk: out of memory", 2);
+        os::endAtOnce("vornachk: out of memory", kExitCheckNotMade);
       },
-      ::testing::ExitedWithCode(2), "out of memory");
+      ::testing::ExitedWithCode(kExitCheckNotMade), "out of memory");
   EXPECT_FALSE(tree.exists("out/vornachk.$$$"));
   EXPECT_EXIT(
       {

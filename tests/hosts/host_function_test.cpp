@@ -7,6 +7,7 @@
 #include "hosts/host_report.h"
 #include "hosts/host_search.h"
 #include "support/memory_run.h"
+#include "support/messages.h"
 #ifndef _WIN32
 #include <sys/uio.h>
 #include <unistd.h>
@@ -137,7 +138,7 @@ ssize_t writeUntilFull(int fd, const void* bytes, std::size_t size) {
 // file is removed before it is read, so the X file it names is not found;
 // the port says why (the line the program writes to standard error), the
 // search goes on as without a listing, and the run can no longer end as a
-// pass: exit code 2. The lister's test on a small tmpfs needs a private
+// pass: exit code 3. The lister's test on a small tmpfs needs a private
 // mount; this one checks these ends without one, as does
 // BadInput.ListingCutByTheFileSizeLimit through the program.
 TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
@@ -155,7 +156,7 @@ TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
   });
   os::restoreSystemCalls();
   EXPECT_GT(bytesTaken.load(), 0u) << "the listing was never partly written";
-  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(exitCode, kExitCheckNotMade);
   EXPECT_EQ(memory.lines(), (Lines{"Searching for *.X files...", "No *.X files were found."}));
   EXPECT_EQ(memory.portNotes(),
             (Lines{"vornachk: cannot write the drive listing vornachk.$$$: No space left on device"}));
@@ -209,7 +210,7 @@ TEST(HostFunctions, AnXFileWhoseFirstReadFailsIsNoEmptyFile) {
     run.endRun(0);
   });
   os::restoreSystemCalls();
-  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(exitCode, kExitCheckNotMade);
   EXPECT_EQ(memory.lines(), (Lines{"The following hosts were found:", "    gate  (in C:\\S\\A.X)",
                                    "", "Your host name \"gate\" was found."}));
   EXPECT_EQ(memory.portNotes(), (Lines{"vornachk: cannot read C:\\S\\B.X (host path " +

@@ -1,6 +1,6 @@
 // A drive listing that could not be made, or not read back, is a check not
 // made: one line on standard error says why, the report goes on as before,
-// and a final exit code 0 becomes 2. The host search runs as a function on a
+// and the exit code is 3. The host search runs as a function on a
 // small tree; the system layer's fault table fails the calls named.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "hosts/host_search.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/memory_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -169,7 +170,7 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
       run.endRun(0);
     });
     os::restoreSystemCalls();
-    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(exitCode, kExitCheckNotMade);
     Lines expected = {"Searching for *.X files..."};
     expected.insert(expected.end(), c.report.begin(), c.report.end());
     EXPECT_EQ(memory.lines(), expected);

@@ -28,9 +28,9 @@ class InputFile {
   long read(char* buffer, std::size_t size);
   bool seek(std::uint64_t position);
   std::uint64_t size() const;
-  // What the open file is, asked of the file itself; nothing where the
-  // system does not tell (Windows).
-  std::optional<EntryStat> stat() const;
+  // What the file was when it was opened, as the file itself told it;
+  // nothing when none is open or where the system does not tell (Windows).
+  std::optional<EntryStat> openedAs() const;
   // The error of the opens and reads that failed since the last call
   // (errno, or GetLastError on Windows); 0 when none did, or when the open
   // found no regular file.
@@ -67,6 +67,9 @@ class OutputFile {
   bool isOpen() const;
   // What the open file is, asked of the file itself and not of its name.
   std::optional<EntryStat> stat() const;
+  // What it was when it was created or opened (no call made); nothing when
+  // none is open or where the system does not tell (Windows).
+  std::optional<EntryStat> openedAs() const;
   std::optional<std::string> dosAttrib() const;
   bool empty();
   // Writes both pieces with one system call; false when not all was written,

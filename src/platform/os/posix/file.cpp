@@ -21,11 +21,13 @@ using posix::statFacts;
 struct InputFile::State {
   int fd = -1;
   std::uint64_t size = 0;
+  EntryStat opened;  // what the file was when it was opened
 };
 
 struct OutputFile::State {
   int fd = -1;
   int error = 0;
+  EntryStat opened;
 };
 
 namespace {
@@ -92,6 +94,7 @@ bool InputFile::open(const std::string& hostPath) {
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
   state_->size = std::uint64_t(st.st_size);
+  state_->opened = statFacts(st);
   return true;
 }
 
@@ -122,10 +125,9 @@ bool InputFile::seek(std::uint64_t position) {
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 
-std::optional<EntryStat> InputFile::stat() const {
-  struct stat st;
-  if (!state_ || state_->fd < 0 || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
-  return statFacts(st);
+std::optional<EntryStat> InputFile::openedAs() const {
+  if (!state_ || state_->fd < 0) return std::nullopt;
+  return state_->opened;
 }
 
 // ---- Output --------------------------------------------------------------
@@ -148,7 +150,7 @@ bool OutputFile::create(const std::string& hostPath) {
   constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
   if ((st.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
     systemCalls().fchmod(fd, (st.st_mode & 07777) | kOwnerReadWrite);
-  *state_ = State{fd, 0};
+  *state_ = State{fd, 0, statFacts(st)};
   return true;
 }
 
@@ -160,7 +162,7 @@ bool OutputFile::openExisting(const std::string& hostPath) {
   int fd = regularFileOnly(systemCalls().open(hostPath.c_str(), kWriteFlags, 0), st);
   if (fd < 0) return false;
   if (!state_) state_ = std::make_unique<State>();
-  *state_ = State{fd, 0};
+  *state_ = State{fd, 0, statFacts(st)};
   return true;
 }
 
@@ -209,6 +211,11 @@ bool OutputFile::write(std::string_view first, std::string_view second) {
 }
 
 int OutputFile::lastError() const { return state_ ? state_->error : 0; }
+
+std::optional<EntryStat> OutputFile::openedAs() const {
+  if (!isOpen()) return std::nullopt;
+  return state_->opened;
+}
 
 // A file unlinked while open would go with its last descriptor, but then it
 // could no longer be read by name; what is left to POSIX is removing it on

@@ -142,7 +142,7 @@ bool InputFile::seek(std::uint64_t position) {
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 
-std::optional<EntryStat> InputFile::stat() const { return std::nullopt; }
+std::optional<EntryStat> InputFile::openedAs() const { return std::nullopt; }
 
 // ---- Output --------------------------------------------------------------
 
@@ -173,6 +173,8 @@ bool OutputFile::openExisting(const std::string& hostPath) {
 void OutputFile::close() {
   if (state_) closeHandle(state_->handle);
 }
+
+std::optional<EntryStat> OutputFile::openedAs() const { return std::nullopt; }
 
 bool OutputFile::isOpen() const { return state_ && state_->handle != INVALID_HANDLE_VALUE; }
 

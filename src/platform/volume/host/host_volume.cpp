@@ -34,7 +34,7 @@ class HostFile final : public VolumeFile {
   std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
   std::string hostPath() const override { return path_; }
   std::optional<FileIdentity> identity() const override {
-    auto facts = file_.stat();
+    auto facts = file_.openedAs();
     if (!facts || facts->fileId == 0) return std::nullopt;
     return FileIdentity{facts->device, facts->fileId};
   }
