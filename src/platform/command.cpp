@@ -1,5 +1,6 @@
 #include "platform/command.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,16 +40,18 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
   }
   if (drive < 'A' || drive > 'Z') {
     // An invalid drive: the redirection still leaves an empty file.
-    os::OutputFile empty;
+    auto empty = std::make_shared<os::OutputFile>();
     ListingResult result;
     {
       os::EndingSignalsHeld held;  // named for removal from the moment it exists
-      result.created = result.complete = createForWriting(empty, *target);
+      result.created = result.complete = createForWriting(*empty, *target);
       if (result.created) os::setRemoveOnSignal(*target);
     }
     if (result.created) {
       result.hostPath = *target;  // for the search to delete it
-      result.written = identityOf(empty);
+      empty->holdIdentity();
+      result.written = identityOf(*empty);
+      result.held = std::move(empty);
     }
     if (!result.created)
       result.notMade = "vornachk: cannot create the drive listing " + std::string(fileName) +

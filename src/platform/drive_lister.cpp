@@ -47,7 +47,8 @@ std::string whyNotCreated(const std::string& hostPath, int error) {
 ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
                         unsigned threads) {
   ListingResult result;
-  os::OutputFile file;
+  auto held = std::make_shared<os::OutputFile>();
+  os::OutputFile& file = *held;
   bool created;
   int error;
   {
@@ -73,8 +74,11 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   ListingTotals totals = volume.writeListing(drive, out, threads);
   out.lastLine(listingSummaryLine(totals.files, totals.bytes));
   // What the search reads back must be this file, and no other swapped in
-  // under its name.
+  // under its name: it is held open until then, so that none can be given
+  // its identity.
+  file.holdIdentity();
   result.written = identityOf(file);
+  result.held = held;
   file.close();
   error = out.failed() ? out.error() : file.lastError();
   if (!totals.rootFailure.empty()) {
@@ -87,6 +91,7 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   result.complete = result.notMade.empty();
   // Half a listing would tell the listing scan of fewer X files than there are.
   if (!result.complete) {
+    result.held.reset();
     removeWritableFile(listingPath);
     os::setRemoveOnSignal("");
   }

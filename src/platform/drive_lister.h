@@ -2,6 +2,7 @@
 // listing layout.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,10 @@ struct ListingResult {
   // complete without it. Empty when none.
   std::string hostFailure;
   // Which file was written, where the host tells: the one file that reading
-  // the listing back may take.
+  // the listing back may take. `held` keeps it open until the result goes,
+  // so that no file swapped in under the name can be given the same.
   std::optional<FileIdentity> written;
+  std::shared_ptr<const os::OutputFile> held;
 };
 
 // Lists `volume`, the root of drive `drive` (A..Z), into the host file

@@ -70,6 +70,11 @@ class OutputFile {
   // What it was when it was created or opened (no call made); nothing when
   // none is open or where the system does not tell (Windows).
   std::optional<EntryStat> openedAs() const;
+  // Keeps a second descriptor of the open file until this object goes, past
+  // close(): meanwhile no other file can be given its device and number, so
+  // that a file found by name with the same ones is this file. Does nothing
+  // on Windows, which tells no number.
+  void holdIdentity();
   std::optional<std::string> dosAttrib() const;
   bool empty();
   // Writes both pieces with one system call; false when not all was written,

@@ -28,6 +28,7 @@ struct OutputFile::State {
   int fd = -1;
   int error = 0;
   EntryStat opened;
+  int held = -1;  // holdIdentity's descriptor
 };
 
 namespace {
@@ -133,7 +134,10 @@ std::optional<EntryStat> InputFile::openedAs() const {
 // ---- Output --------------------------------------------------------------
 
 OutputFile::OutputFile() = default;
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+  close();
+  if (state_) closeDescriptor(state_->held);
+}
 
 bool OutputFile::create(const std::string& hostPath) {
   close();
@@ -150,6 +154,7 @@ bool OutputFile::create(const std::string& hostPath) {
   constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
   if ((st.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
     systemCalls().fchmod(fd, (st.st_mode & 07777) | kOwnerReadWrite);
+  closeDescriptor(state_->held);
   *state_ = State{fd, 0, statFacts(st)};
   return true;
 }
@@ -162,6 +167,7 @@ bool OutputFile::openExisting(const std::string& hostPath) {
   int fd = regularFileOnly(systemCalls().open(hostPath.c_str(), kWriteFlags, 0), st);
   if (fd < 0) return false;
   if (!state_) state_ = std::make_unique<State>();
+  closeDescriptor(state_->held);
   *state_ = State{fd, 0, statFacts(st)};
   return true;
 }
@@ -215,6 +221,10 @@ int OutputFile::lastError() const { return state_ ? state_->error : 0; }
 std::optional<EntryStat> OutputFile::openedAs() const {
   if (!isOpen()) return std::nullopt;
   return state_->opened;
+}
+
+void OutputFile::holdIdentity() {
+  if (isOpen() && state_->held < 0) state_->held = systemCalls().duplicate(state_->fd);
 }
 
 // A file unlinked while open would go with its last descriptor, but then it

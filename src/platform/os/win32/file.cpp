@@ -176,6 +176,8 @@ void OutputFile::close() {
 
 std::optional<EntryStat> OutputFile::openedAs() const { return std::nullopt; }
 
+void OutputFile::holdIdentity() {}
+
 bool OutputFile::isOpen() const { return state_ && state_->handle != INVALID_HANDLE_VALUE; }
 
 std::optional<EntryStat> OutputFile::stat() const {
