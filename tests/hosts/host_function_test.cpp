@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "hosts/host_report.h"
 #include "hosts/host_search.h"
@@ -170,14 +171,15 @@ struct WatchedXFile {
   int fd = -1;
   std::size_t bytesRead = 0;
   bool failFirstRead = false;
+  int readError = EIO;  // the first read's, when it fails
 };
 WatchedXFile watched;
 os::SystemCalls realCalls;
 
-void watchXFile(const std::string& path, bool failFirstRead) {
+void watchXFile(const std::string& path, bool failFirstRead, int readError = EIO) {
   os::restoreSystemCalls();
   realCalls = os::systemCalls();
-  watched = WatchedXFile{path, -1, 0, failFirstRead};
+  watched = WatchedXFile{path, -1, 0, failFirstRead, readError};
   os::systemCalls().open = [](const char* name, int flags, mode_t mode) {
     int fd = realCalls.open(name, flags, mode);
     if (fd >= 0 && name == watched.path) watched.fd = fd;
@@ -187,7 +189,7 @@ void watchXFile(const std::string& path, bool failFirstRead) {
     if (fd != watched.fd) return realCalls.read(fd, buffer, size);
     if (watched.failFirstRead) {
       watched.failFirstRead = false;
-      errno = EIO;
+      errno = watched.readError;
       return -1;
     }
     ssize_t n = realCalls.read(fd, buffer, size);
@@ -215,6 +217,30 @@ TEST(HostFunctions, AnXFileWhoseFirstReadFailsIsNoEmptyFile) {
                                    "", "Your host name \"gate\" was found."}));
   EXPECT_EQ(memory.portNotes(), (Lines{"vornachk: cannot read C:\\S\\B.X (host path " +
                                        tree.path("S/B.X") + "): Input/output error"}));
+}
+
+// "No such entry" and "permission denied" answer a look-up or an open; once
+// the X file is open, a read that fails with them is the host's failure too.
+TEST(HostFunctions, AnXFileWhoseReadFailsAfterItsOpenIsTheHostsFailure) {
+  for (int error : {EACCES, ENOENT}) {
+    SCOPED_TRACE(error);
+    TempTree tree;
+    tree.writeFile("S/A.X", "U news gate\n");
+    tree.writeFile("S/B.X", "U news other\n");
+    MemoryRun memory(tree);
+    watchXFile(tree.path("S/B.X"), true, error);
+    XFilePaths paths = pathsOf({"C:\\S\\A.X", "C:\\S\\B.X"});
+    std::optional<int> exitCode = memory.endCode([&](vorna::Run& run) {
+      reportHosts(run, paths, "gate");
+      run.endRun(0);
+    });
+    os::restoreSystemCalls();
+    EXPECT_EQ(exitCode, kExitCheckNotMade);
+    EXPECT_EQ(memory.lines(), (Lines{"The following hosts were found:", "    gate  (in C:\\S\\A.X)",
+                                     "", "Your host name \"gate\" was found."}));
+    EXPECT_EQ(memory.portNotes(), (Lines{"vornachk: cannot read C:\\S\\B.X (host path " +
+                                         tree.path("S/B.X") + "): " + std::strerror(error)}));
+  }
 }
 
 // X files come from other machines: of one whose first line is 100 MB long,
