@@ -43,7 +43,7 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
     auto empty = std::make_shared<os::OutputFile>();
     ListingResult result;
     {
-      os::EndingSignalsHeld held;  // named for removal from the moment it exists
+      os::EndingSignalsHeld signalsHeld;  // named for removal from the moment it exists
       result.created = result.complete = createForWriting(*empty, *target);
       if (result.created) os::setRemoveOnSignal(*target);
     }

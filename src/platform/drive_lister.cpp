@@ -54,7 +54,7 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   {
     // From the moment it exists the listing is named for removal: no signal
     // and no allocation comes between the two.
-    os::EndingSignalsHeld held;
+    os::EndingSignalsHeld signalsHeld;
     os::clearSystemError();
     created = createForWriting(file, listingPath);
     error = os::lastSystemError();
