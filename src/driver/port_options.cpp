@@ -46,7 +46,10 @@ constexpr std::string_view kUsage =
     "Exit codes:\n"
     "  0  the run reached \"Done\", the help text, or Esc while CONFIG.CTL is read\n"
     "  1  VORNA.CTL not found, or Esc while VORNA.CTL is read\n"
-    "  2  a fatal finding, or a set-up of the port that cannot work\n"
+    "  2  a fatal finding\n"
+    "  3  the check could not be made on this host (the port's set-up, a host\n"
+    "     failure, a drive listing not made or not read back; told on standard\n"
+    "     error), whatever the verdict would have been\n"
     "\n"
     "See vornachk(1).\n";
 

@@ -7,6 +7,7 @@
 #include "ctl/control_scan.h"
 #include "ctl/key_tally.h"
 #include "run/control_file_notes.h"
+#include "run/exit_codes.h"
 #include "run/run.h"
 #include "hosts/host_search.h"
 #include "platform/drive_table_setup.h"
@@ -60,15 +61,26 @@ void checkControlFilesPresent(Run& run) {
 
 // Memory ran out: nothing more can be done safely but to say so and end,
 // the terminal restored and a half-written listing removed.
-void endOutOfMemory() { os::endAtOnce("vornachk: out of memory", 2); }
+void endOutOfMemory() { os::endAtOnce("vornachk: out of memory", kExitCheckNotMade); }
 
 // One run at a time where the log and the listing are written: a second run
 // there would empty or delete the first one's files. It stops before it
-// touches the screen or either file.
-void holdTheRunsDirectory(const std::string& hostDirectory) {
-  if (os::lockDirectory(hostDirectory) != os::DirectoryLock::heldByAnother) return;
-  os::writeStandardError("vornachk: another check is running in this directory");
-  os::exitProcess(2);
+// touches the screen or either file. A lock that the host failed to give is
+// told, and the run goes on without one; the line to tell is given back.
+std::string holdTheRunsDirectory(const std::string& hostDirectory) {
+  int error = 0;
+  switch (os::lockDirectory(hostDirectory, error)) {
+    case os::DirectoryLock::held:
+    case os::DirectoryLock::unavailable:
+      return {};
+    case os::DirectoryLock::heldByAnother:
+      os::writeStandardError("vornachk: another check is running in this directory");
+      os::exitProcess(kExitCheckNotMade);
+    case os::DirectoryLock::failed:
+      break;
+  }
+  return "vornachk: cannot lock the directory of this run against a second check (host path " +
+         hostDirectory + "): " + os::errorText(error);
 }
 
 // VORNACHK_TRACE=1 tells on standard error how the run sees the host. Any
@@ -113,13 +125,17 @@ void runChecker(std::string_view commandTail) {
   DriveSetup drives = driveSetupFromEnvironment();
   if (drives.fault) {
     os::writeStandardError(*drives.fault);
-    os::exitProcess(2);
+    os::exitProcess(kExitCheckNotMade);
   }
-  holdTheRunsDirectory(drives.table.writeDirectory);
+  std::string lockFailure = holdTheRunsDirectory(drives.table.writeDirectory);
   for (const std::string& note : drives.notes) os::writeStandardError(note);
   os::installSignalHandlers();
 
   PortNotes notes(os::writeStandardError);
+  if (!lockFailure.empty()) {
+    notes.tell(lockFailure);
+    notes.checkNotMade();  // a host failure told: the run has no verdict
+  }
   Disk disk(std::move(drives.table), notes);
   startTraceWhenAsked(disk);
   Console console(standardOutput());

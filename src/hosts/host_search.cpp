@@ -32,17 +32,28 @@ char listedDrive(std::string_view searchDirectory) {
   return searchDirectory.size() >= 2 && searchDirectory[1] == ':' ? searchDirectory[0] : 0;
 }
 
+// The listing was not read back, for the reason `why`: the run cannot end
+// as a pass.
+void tellNotReadBack(Run& run, std::string_view why) {
+  run.tellPort("vornachk: cannot read back the drive listing " + std::string(kListingFile) +
+               ": " + std::string(why));
+  run.markCheckNotMade();
+}
+
 // Reads the listing to its end, or until the list is full. A listing that
 // cannot be opened or read reads as ended, so the scan ends with what it has;
-// then the listing was not read back, and the run cannot end as a pass.
-void scanListing(Run& run, XFilePaths& xFilePaths) {
+// then the listing was not read back, and the run cannot end as a pass. So
+// it is when the name now leads to another file than the one written.
+void scanListing(Run& run, const ListingResult& made, XFilePaths& xFilePaths) {
   TextFile listing;
   if (!listing.open(run.disk(), kListingFile)) {
     // A host failure was told by the disk; any other is told here.
-    if (!listing.hostFailed())
-      run.tellPort("vornachk: cannot read back the drive listing " + std::string(kListingFile) +
-                   ": it cannot be opened");
-    run.markCheckNotMade();
+    if (listing.hostFailed()) run.markCheckNotMade();
+    else tellNotReadBack(run, "it cannot be opened");
+    return;
+  }
+  if (made.created && !isWrittenListing(made, listing)) {
+    tellNotReadBack(run, "another file has taken its name");
     return;
   }
   std::string listingDirectory;
@@ -66,9 +77,13 @@ void collectFromDriveListing(Run& run, const std::string& searchDirectory,
     run.markCheckNotMade();
   }
   // The listing made is deleted by its own host path, even when the probe
-  // that should find it failed.
+  // that should find it failed; a whole one that it does not find was not
+  // read back.
+  std::size_t toldBefore = disk.portNotes().failuresTold();
   bool found = disk.fileExists(kListingFile);
-  if (found) scanListing(run, xFilePaths);
+  if (found) scanListing(run, listing, xFilePaths);
+  else if (listing.complete && disk.portNotes().failuresTold() == toldBefore)
+    tellNotReadBack(run, "it is no longer found");
   if (found || listing.created) deleteListing(disk, listing, kListingFile);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/command.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
+#include "platform/text_file.h"
 #include "platform/volume/host/host_entry.h"
 #include "platform/writable_file.h"
 
@@ -38,12 +40,18 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
   }
   if (drive < 'A' || drive > 'Z') {
     // An invalid drive: the redirection still leaves an empty file.
-    os::OutputFile empty;
+    auto empty = std::make_shared<os::OutputFile>();
     ListingResult result;
-    result.created = result.complete = createForWriting(empty, *target);
+    {
+      os::EndingSignalsHeld signalsHeld;  // named for removal from the moment it exists
+      result.created = result.complete = createForWriting(*empty, *target);
+      if (result.created) os::setRemoveOnSignal(*target);
+    }
     if (result.created) {
       result.hostPath = *target;  // for the search to delete it
-      os::setRemoveOnSignal(*target);
+      empty->holdIdentity();
+      result.written = identityOf(*empty);
+      result.held = std::move(empty);
     }
     if (!result.created)
       result.notMade = "vornachk: cannot create the drive listing " + std::string(fileName) +
@@ -55,6 +63,12 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
   ListingResult result = listDrive(volume, drive, *target);
   if (disk.trace().on()) disk.trace().listed(drive, &volume, *target, result.complete);
   return result;
+}
+
+bool isWrittenListing(const ListingResult& listing, const TextFile& text) {
+  if (!listing.written) return true;  // the host tells no file apart
+  auto identity = text.identity();
+  return identity && *identity == *listing.written;
 }
 
 namespace {

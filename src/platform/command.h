@@ -8,6 +8,7 @@
 namespace vorna {
 
 class Disk;
+class TextFile;
 
 // What "dir D:\*.x /s>FILE" does, by the program's own lister: lists drive
 // `drive` (a letter in either case; 0 for the current drive) into FILE in the
@@ -15,6 +16,10 @@ class Disk;
 // letter case, else a new one with the name as written; a name that only a
 // hidden or system file holds gives no listing.
 ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName);
+
+// The file open in `text` is the listing that `listing` wrote, so far as the
+// host tells which file it is: a file swapped in under the name since is not.
+bool isWrittenListing(const ListingResult& listing, const TextFile& text);
 
 // Deletes the listing: the file that `listing` created, by its own host
 // path, or else the one that `dosName` names in the current directory. A

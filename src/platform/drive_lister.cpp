@@ -28,6 +28,12 @@ std::string listingLine(std::string_view what, const std::string& listingPath,
 
 }  // namespace
 
+std::optional<FileIdentity> identityOf(const os::OutputFile& file) {
+  auto facts = file.openedAs();
+  if (!facts || facts->fileId == 0) return std::nullopt;
+  return FileIdentity{facts->device, facts->fileId};
+}
+
 std::string whyNotCreated(const std::string& hostPath, int error) {
   auto facts = os::linkStat(hostPath);
   if (!facts) return error != 0 ? os::errorText(error) : "the name cannot be created";
@@ -41,11 +47,21 @@ std::string whyNotCreated(const std::string& hostPath, int error) {
 ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
                         unsigned threads) {
   ListingResult result;
-  os::OutputFile file;
+  auto held = std::make_shared<os::OutputFile>();
+  os::OutputFile& file = *held;
+  bool created;
+  int error;
+  {
+    // From the moment it exists the listing is named for removal: no signal
+    // and no allocation comes between the two.
+    os::EndingSignalsHeld signalsHeld;
+    os::clearSystemError();
+    created = createForWriting(file, listingPath);
+    error = os::lastSystemError();
+    if (created) os::setRemoveOnSignal(listingPath);
+  }
   // A file that cannot be made fit for writing stays as it is: no listing.
-  os::clearSystemError();
-  if (!createForWriting(file, listingPath)) {
-    int error = os::lastSystemError();
+  if (!created) {
     result.notMade = listingLine("create", listingPath, whyNotCreated(listingPath, error));
     return result;
   }
@@ -54,12 +70,17 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   file.removeAtProcessEnd();
   result.created = true;
   result.hostPath = listingPath;
-  os::setRemoveOnSignal(listingPath);
   ListingOutput out(file);
   ListingTotals totals = volume.writeListing(drive, out, threads);
   out.lastLine(listingSummaryLine(totals.files, totals.bytes));
+  // What the search reads back must be this file, and no other swapped in
+  // under its name: it is held open until then, so that none can be given
+  // its identity.
+  file.holdIdentity();
+  result.written = identityOf(file);
+  result.held = held;
   file.close();
-  int error = out.failed() ? out.error() : file.lastError();
+  error = out.failed() ? out.error() : file.lastError();
   if (!totals.rootFailure.empty()) {
     result.notMade = listingLine("make", listingPath, totals.rootFailure);
   } else if (error != 0) {
@@ -70,6 +91,7 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   result.complete = result.notMade.empty();
   // Half a listing would tell the listing scan of fewer X files than there are.
   if (!result.complete) {
+    result.held.reset();
     removeWritableFile(listingPath);
     os::setRemoveOnSignal("");
   }

@@ -2,11 +2,17 @@
 // listing layout.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/volume/volume.h"
 
 namespace vorna {
+
+namespace os {
+class OutputFile;
+}
 
 // What became of the listing file.
 struct ListingResult {
@@ -25,15 +31,21 @@ struct ListingResult {
   // the walk then passed over (the first such directory); the listing is
   // complete without it. Empty when none.
   std::string hostFailure;
+  // Which file was written, where the host tells: the one file that reading
+  // the listing back may take. `held` keeps it open until the result goes,
+  // so that no file swapped in under the name can be given the same.
+  std::optional<FileIdentity> written;
+  std::shared_ptr<const os::OutputFile> held;
 };
 
 // Lists `volume`, the root of drive `drive` (A..Z), into the host file
 // `listingPath`, created or emptied first (nothing is written through a link
 // or into a read-only file): depth first, each directory's names in the
 // volume's search order, a directory's X files before its subdirectories.
-// Hidden and system files are left out, hidden directories are not entered,
-// unreadable directories are passed over. Ctrl-Break stops the walk, and
-// what was listed until then stays a complete listing. `threads` other than
+// Hidden and system files are left out, hidden and system directories are
+// not entered, unreadable directories are passed over, and a root that
+// cannot be read gives no listing. Ctrl-Break stops the walk, and what was
+// listed until then stays a complete listing. `threads` other than
 // 0 bounds the threads of the walk (the output is the same).
 // From its creation the listing is removed when a signal or a failed
 // allocation ends the process, and a complete one stays so after the
@@ -45,6 +57,9 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
 // directories and other file systems are not entered).
 ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
                        unsigned threads = 0);
+
+// Which file of the host `file` is open on, where the host tells.
+std::optional<FileIdentity> identityOf(const os::OutputFile& file);
 
 // Why the name `hostPath` could not be created as a file to write, as a
 // listing line tells it: what has that name, or `error` (the system's).

@@ -64,4 +64,8 @@ void TextFile::close() {
 
 bool TextFile::hostFailed() const { return source_->failed; }
 
+std::optional<FileIdentity> TextFile::identity() const {
+  return source_->file ? source_->file->identity() : std::nullopt;
+}
+
 }  // namespace vorna

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/dos/line_reader.h"
+#include "platform/volume/volume.h"
 
 namespace vorna {
 
@@ -38,6 +39,8 @@ class TextFile {
   void close();
   // The host failed under an open or a read of this file (told already).
   bool hostFailed() const;
+  // Which file of the host is open, where the host tells.
+  std::optional<FileIdentity> identity() const;
 
   bool atEnd() { return reader_.atEnd(); }
   std::string_view readLine() { return reader_.readLine(); }

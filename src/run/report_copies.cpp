@@ -20,21 +20,21 @@ void Run::tellLogRefused(const std::string& hostPath) {
   tellPort(line);
 }
 
-int Run::tellLostCopies(int exitCode) {
+bool Run::tellLostCopies() {
   int consoleError = console_.writeError();
   if (consoleError == 0) {
     if (log_.writeError() != 0)
       tellPort("vornachk: vornachk.log could not be written whole (" + reason(log_.writeError()) +
                "), so the report is whole on the console only");
-    return exitCode;
+    return false;
   }
   std::string line = "vornachk: standard output cannot be written (" + reason(consoleError);
   if (log_.holdsReport()) {
     tellPort(line + "), so the report is in vornachk.log only");
-    return exitCode;
+    return false;
   }
   tellPort(line + ") and vornachk.log could not be written either: no copy of the report exists");
-  return exitCode == 0 ? 2 : exitCode;
+  return true;
 }
 
 }  // namespace vorna

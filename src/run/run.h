@@ -11,6 +11,7 @@
 #include "platform/disk.h"
 #include "platform/keyboard.h"
 #include "platform/log_file.h"
+#include "run/exit_codes.h"
 
 namespace vorna {
 
@@ -41,10 +42,13 @@ class Run {
   // under any operation of the disk.
   void markCheckNotMade() { disk_.portNotes().checkNotMade(); }
 
-  // Closes every open file, restores the console and ends the process.
+  // Closes every open file, restores the console and ends the process with
+  // the DOS program's verdict `exitCode`, or with kExitCheckNotMade when a
+  // check could not be made.
   [[noreturn]] void endRun(int exitCode);
   // Looks at the keyboard without waiting: Esc reports "Abort" and ends the
-  // run with `exitCode`; any other key is taken and ignored.
+  // run with `exitCode`, the user's way out, whatever could not be checked
+  // before; any other key is taken and ignored.
   void pollAbort(int exitCode);
   // Ends the run at once, without a word, when Ctrl-Break has been pressed.
   void honourBreak();
@@ -52,12 +56,13 @@ class Run {
   void setEndHook(EndHook hook) { endHook_ = std::move(hook); }
 
  private:
-  [[noreturn]] void finish(int exitCode);
+  // `byUser`: Esc ended the run, which keeps the code that DOS gives there.
+  [[noreturn]] void finish(int exitCode, bool byUser);
   // The port's lines about the two copies of the report.
   void tellLogRefused(const std::string& hostPath);
-  // Tells which copy of the report could not be written; when neither
-  // could, a final 0 becomes 2. Gives the exit code to end with.
-  int tellLostCopies(int exitCode);
+  // Tells which copy of the report could not be written; true when neither
+  // could, so that no copy of the report exists.
+  bool tellLostCopies();
 
   Disk& disk_;
   Console& console_;

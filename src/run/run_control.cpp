@@ -5,34 +5,34 @@
 
 namespace vorna {
 
-void Run::finish(int exitCode) {
+// The one place where a run's final code is decided. A run that could not
+// make one of its checks, under which the host failed, or of whose report no
+// copy exists has no verdict to give, whatever the DOS program's would have
+// been; the user's own way out (Esc, Ctrl-Break) is kept as it is.
+void Run::finish(int exitCode, bool byUser) {
   console_.finish();
   keyboard_.restore();
   log_.close();
-  exitCode = tellLostCopies(exitCode);
+  if (tellLostCopies()) markCheckNotMade();
+  if (!byUser) exitCode = finalExitCode(exitCode, disk_.portNotes().anyCheckNotMade());
   if (endHook_) endHook_(exitCode);
   if (exitCode == kEndedByBreak) os::endByBreak();
   os::exitProcess(exitCode);
 }
 
-void Run::endRun(int exitCode) {
-  // A run that could not make one of its checks, or under which the host
-  // failed, never ends as a pass.
-  if (exitCode == 0 && disk_.portNotes().anyCheckNotMade()) exitCode = 2;
-  finish(exitCode);
-}
+void Run::endRun(int exitCode) { finish(exitCode, false); }
 
 void Run::honourBreak() {
   if (!os::breakRequested()) return;
   keyboard_.discardWaiting();
-  finish(kEndedByBreak);
+  finish(kEndedByBreak, true);
 }
 
 void Run::pollAbort(int exitCode) {
   honourBreak();
   if (keyboard_.poll() != KeyPoll::escape) return;
   reportLine("Abort");
-  endRun(exitCode);
+  finish(exitCode, true);
 }
 
 }  // namespace vorna

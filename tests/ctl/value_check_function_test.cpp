@@ -9,6 +9,7 @@
 #include "ctl/key_tally.h"
 #include "ctl/value_checks.h"
 #include "support/memory_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -87,16 +88,38 @@ TEST(ValueCheckFunctions, TallyVerdicts) {
 }
 
 // A check that could not be made keeps the run from ending as a pass.
-TEST(ValueCheckFunctions, ACheckNotMadeTurnsAPassIntoExitCodeTwo) {
+TEST(ValueCheckFunctions, ACheckNotMadeTurnsAPassIntoExitCodeThree) {
   TempTree tree;
   MemoryRun memory(tree);
   EXPECT_EQ(memory.endCode([](vorna::Run& run) {
     run.markCheckNotMade();
     run.endRun(0);
   }),
-            2);
+            kExitCheckNotMade);
   MemoryRun other(tree);
   EXPECT_EQ(other.endCode([](vorna::Run& run) { run.endRun(0); }), 0);
+}
+
+// Whatever the DOS program's verdict would have been, a run with a check
+// not made has none; the user's Esc keeps the code DOS gives there.
+TEST(ValueCheckFunctions, ACheckNotMadeOutweighsEveryVerdictButTheUsersEsc) {
+  TempTree tree;
+  for (int verdict : {0, 1, 2}) {
+    SCOPED_TRACE(verdict);
+    MemoryRun ended(tree);
+    EXPECT_EQ(ended.endCode([verdict](vorna::Run& run) {
+      run.markCheckNotMade();
+      run.endRun(verdict);
+    }),
+              kExitCheckNotMade);
+    MemoryRun escaped(tree, "DAXL", "\x1b");
+    EXPECT_EQ(escaped.endCode([verdict](vorna::Run& run) {
+      run.markCheckNotMade();
+      run.pollAbort(verdict);
+    }),
+              verdict);
+    EXPECT_EQ(escaped.lines(), Lines{"Abort"});
+  }
 }
 
 // Esc during a scan reports "Abort" and ends with the code the scan asks for.

@@ -308,13 +308,13 @@ TEST(BadInput, ListingOfTenThousandEntriesWithoutHeaders) {
              "Searching for *.X files...", "The following hosts were found:",
              "    gate  (in F00001.X)", "    relay  (in F00500.X)", "",
              "Your host name \"gate\" was found.", "Done"},
-            2);
+            kExitCheckNotMade);
 }
 
 // A listing that cannot be written whole, without a full disk or a mount:
 // a file size limit stops it after 4 KB, as a disk that fills up would. The
 // partial listing is removed, the port says why on standard error, the
-// search goes on as without a listing, and the exit code is 2.
+// search goes on as without a listing, and the exit code is 3.
 TEST(BadInput, ListingCutByTheFileSizeLimit) {
   TempTree tree;
   writeGoodSetup(tree);
@@ -325,7 +325,7 @@ TEST(BadInput, ListingCutByTheFileSizeLimit) {
   const Lines lines = joined(joined(kStart, kScanPassed),
                              {kNoNewsList, kNoAliasList, "Searching for *.X files...",
                               "No *.X files were found.", "Done"});
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade);
   EXPECT_EQ(run.errors, "vornachk: cannot write the drive listing vornachk.$$$: File too large\n");
   EXPECT_PRED_FORMAT2(sameBytes, run.console, consoleText(lines));
   EXPECT_PRED_FORMAT2(sameBytes, run.log, logText(lines));
@@ -354,13 +354,13 @@ TEST(BadInput, ListingFileThatIsNoPlainFile) {
     } else {
       putInPlace(tree, "DAXL/vornachk.$$$", stand);
     }
-    expectRun(tree, lines, 2);
+    expectRun(tree, lines, kExitCheckNotMade);
   }
   TempTree tree;
   writeGoodSetup(tree);
   fs::remove(tree.path("UUCP/SPOOL/X0001.X"));
   tree.symlink("../VORNA/README.TXT", "DAXL/vornachk.$$$");
-  expectRun(tree, lines, 2);
+  expectRun(tree, lines, kExitCheckNotMade);
 }
 
 // X "files" that are directories, or links to directories, are no X files:
@@ -401,7 +401,7 @@ TEST(BadInput, XFilesThatAreDirectories) {
     expectRun(tree,
               joined(searchStart,
                      {"Searching for *.X files...", "The following hosts were found:", "None.", "Done"}),
-              2);
+              kExitCheckNotMade);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "support/checker_run.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -196,12 +197,12 @@ TEST_F(DiskImages, ReadEveryFormAsTheTree) {
     CheckerRun first = runOnImage(image("disk.img"));  // partition 1 holds no C:\DAXL
     EXPECT_EQ(first.errors,
               "vornachk: VORNACHK_CWD=C:\\DAXL does not name an existing directory\n");
-    EXPECT_EQ(first.exitCode, 2);
+    EXPECT_EQ(first.exitCode, kExitCheckNotMade);
   }
 }
 
 // Files that hold no usable FAT volume, and one in a format that is not
-// read: one line on standard error, exit code 2, nothing on the console, no log.
+// read: one line on standard error, exit code 3, nothing on the console, no log.
 TEST_F(DiskImages, WithoutAUsableVolumeStopTheRunBeforeAnything) {
   TempTree tree;
   writeExample(tree, "good");
@@ -230,7 +231,7 @@ TEST_F(DiskImages, WithoutAUsableVolumeStopTheRunBeforeAnything) {
     SCOPED_TRACE(c.what);
     writeBytes(image("bad.img"), c.bytes);
     CheckerRun run = runOnImage(image("bad.img"), c.env);
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.exitCode, kExitCheckNotMade);
     EXPECT_EQ(run.console, "");
     EXPECT_FALSE(run.log);
     std::string prefix = c.env.empty() ? "vornachk: VORNACHK_DRIVE_C=" + image("bad.img") + ": "
@@ -269,7 +270,7 @@ DirectoryCluster directoryCluster(const std::string& imagePath, std::vector<std:
 
 // UUCP\SPOOL, spread over two clusters, whose chain comes back to its
 // first: every look into it meets the loop, each told once with the image
-// and the DOS path; the run goes on, and its final 0 becomes 2.
+// and the DOS path; the run goes on, and it ends with 3.
 TEST_F(DiskImages, DamageMetDuringTheRunIsToldAndTheRunCannotPass) {
   TempTree tree;
   writeExample(tree, "good");
@@ -285,7 +286,7 @@ TEST_F(DiskImages, DamageMetDuringTheRunIsToldAndTheRunCannotPass) {
   writeBytes(image("loop.img"), bytes);
 
   CheckerRun run = runOnImage(image("loop.img"));
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade);
   EXPECT_NE(run.console.find("Done\n"), std::string::npos);
   EXPECT_EQ(run.console.find("gate"), std::string::npos);  // the X files stand after the loop
   ASSERT_FALSE(run.errors.empty());
@@ -324,7 +325,7 @@ TEST_F(DiskImages, CurrentDirectoryGivenOnEitherKindOfDrive) {
     CheckerRun run = runChecker(tree, options);
     EXPECT_EQ(run.errors, "vornachk: VORNACHK_CWD=" + std::string(value) +
                               " does not name an existing directory\n");
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.exitCode, kExitCheckNotMade);
     EXPECT_EQ(run.console, "");
   }
   if (!makeImage(tree, image("bbs.img"))) GTEST_SKIP() << "a FAT tool is missing";

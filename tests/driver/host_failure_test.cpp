@@ -2,8 +2,8 @@
 // fails in its turn (the k-th call of one kind gives EIO), through the fault
 // table of the system layer. A run whose right verdict is 2 never ends with
 // 0 and never leaves a listing behind; a run whose right verdict is 0 either
-// says on standard error what failed and ends with 2 (or 1, when VORNA.CTL
-// could not be found), or had lost nothing by the failure. Then the failures
+// says on standard error what failed and ends with 3, or had lost nothing by
+// the failure. Then the failures
 // that a report alone would hide, by name; a current directory that cannot
 // be read; and a real I/O error through the real program.
 #include <gtest/gtest.h>
@@ -323,7 +323,7 @@ TEST_F(HostFailure, EachFailureIsToldWhereItHappened) {
       EXPECT_NE(failed.exitCode, 0);
       ASSERT_EQ(failed.notes.size(), 1u);
       if (failed.notes[0] != expected) continue;
-      EXPECT_EQ(failed.exitCode, 2);
+      EXPECT_EQ(failed.exitCode, kExitCheckNotMade);
       // A read that fails at the end of what was read already loses nothing.
       if (std::find(failed.lines.begin(), failed.lines.end(), c.reportHas) != failed.lines.end())
         seen = true;
@@ -370,7 +370,7 @@ TEST_F(HostFailure, AFileSystemWithoutDosAttributesIsNoFailure) {
 
 // A real I/O error, without the fault table: on Linux, reading the start of
 // /proc/self/mem fails with EIO. The real program, with files of the board
-// that are links to it: the line, exit code 2, and an X file so unreadable
+// that are links to it: the line, exit code 3, and an X file so unreadable
 // is not taken for an empty one.
 TEST(HostFailureOfTheRealProgram, ARealInputOutputError) {
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
@@ -380,7 +380,7 @@ TEST(HostFailureOfTheRealProgram, ARealInputOutputError) {
   tree.symlink("/proc/self/mem", "DAXL/NEWS.LST");
   tree.symlink("/proc/self/mem", "UUCP/SPOOL/X0002.X");
   CheckerRun run = runChecker(tree);
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade);
   EXPECT_EQ(run.errors,
             "vornachk: cannot read news.lst (host path ./NEWS.LST): Input/output error\n"
             "vornachk: cannot read C:\\UUCP\\SPOOL\\X0002.X (host path " +

@@ -11,6 +11,7 @@
 #include "image_builder.h"
 #include "support/checker_run.h"
 #include "support/tree.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -137,7 +138,7 @@ TEST(ImageDrive, DamageMetDuringTheRunIsToldAndNeverPasses) {
   board.loopInFirstX = true;
   board.spool.push_back({"X0002.X", "U news gate\n"});
   CheckerRun run = runOnImage(tree, board);
-  EXPECT_EQ(run.exitCode, 2) << run.console;
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade) << run.console;
   EXPECT_NE(run.console.find("Your host name \"gate\" was found."), std::string::npos);
   const std::string told = "vornachk: cannot read C:\\UUCP\\SPOOL\\X0001.X (image " +
                            tree.path("bbs.img") + "): the chain of cluster ";
@@ -196,7 +197,7 @@ TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
     auto env = c.env;
     env.emplace_back("VORNACHK_DRIVE_C", tree.path(c.image));
     CheckerRun run = runChecker(tree, {.mapDriveC = false, .env = env});
-    EXPECT_EQ(run.exitCode, 2) << c.image;
+    EXPECT_EQ(run.exitCode, kExitCheckNotMade) << c.image;
     EXPECT_EQ(run.console, "") << c.image;
     EXPECT_FALSE(run.log) << c.image;
     EXPECT_TRUE(run.errors.starts_with(c.error)) << run.errors;

@@ -20,6 +20,7 @@
 
 #include "support/checker_run.h"
 #include "support/source_files.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -117,7 +118,7 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
        kReadOnlyLog +
            "vornachk: standard output cannot be written (No space left on device) and "
            "vornachk.log could not be written either: no copy of the report exists\n",
-       2},
+       kExitCheckNotMade},
       {"no copy, and a finding's own exit code",
        [](const TempTree& t) {
          readOnlyLog(t);
@@ -127,7 +128,7 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
        kReadOnlyLog +
            "vornachk: standard output cannot be written (No space left on device) and "
            "vornachk.log could not be written either: no copy of the report exists\n",
-       1},
+       kExitCheckNotMade},
       {"an empty mapping", [](const TempTree&) {},
        {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", ""}}},
        "vornachk: drive C: is not mapped (VORNACHK_DRIVE_C is empty), so its root is /\n",

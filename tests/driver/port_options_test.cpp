@@ -44,7 +44,7 @@ TEST(PortOptions, OnlyALoneHelpOrVersionIsThePorts) {
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_EQ(run.console, consoleText(noControlFileLines()));
       EXPECT_EQ(run.log, logText(noControlFileLines()));
-      EXPECT_EQ(unprobed.exitCode, 2);
+      EXPECT_EQ(unprobed.exitCode, kExitCheckNotMade);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "support/checker_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -32,10 +33,10 @@ TEST(PortSetup, DriveMappings) {
       "vornachk: drive C: is not mapped (VORNACHK_DRIVE_C is not set), so its root is /\n";
   const MappingCase cases[] = {
       {"no such directory", {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", missing}}},
-       "vornachk: VORNACHK_DRIVE_C=" + missing + " does not name a directory\n", 2, false},
+       "vornachk: VORNACHK_DRIVE_C=" + missing + " does not name a directory\n", kExitCheckNotMade, false},
       // A regular file is a disk image, and this one holds no FAT volume.
       {"a file", {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_E", file}}},
-       "vornachk: VORNACHK_DRIVE_E=" + file + ": too short to hold a FAT volume\n", 2, false},
+       "vornachk: VORNACHK_DRIVE_E=" + file + ": too short to hold a FAT volume\n", kExitCheckNotMade, false},
       {"lower case", {.mapDriveC = false, .env = {{"vornachk_drive_c", tree.root()}}},
        "vornachk: vornachk_drive_c is not read; the variable is VORNACHK_DRIVE_C\n" + unmappedC, 2,
        true},
@@ -122,7 +123,7 @@ TEST(PortSetup, ACurrentDirectoryThatCannotBeReadStopsTheRun) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(WEXITSTATUS(status), kExitCheckNotMade);
   EXPECT_EQ(console, "");
   EXPECT_EQ(said, "vornachk: cannot read the current directory: " +
                       std::string(std::strerror(ENOENT)) + "\n");

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "support/checker_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -82,7 +83,7 @@ TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
 }
 
 // Whatever little memory a run is given, it either works or ends at once
-// with one line on standard error and exit code 2, the listing removed: it
+// with one line on standard error and exit code 3, the listing removed: it
 // never dies of an uncaught exception, nor reports a check it could not make.
 TEST(RealMachine, LowMemoryEndsCleanly) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -108,7 +109,7 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
       EXPECT_EQ(run.errors, "");
     } else {
       ++ended;
-      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_EQ(run.exitCode, kExitCheckNotMade);
       EXPECT_EQ(run.errors, "vornachk: out of memory\n");
     }
   }

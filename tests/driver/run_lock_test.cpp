@@ -1,6 +1,6 @@
 // One run at a time in a directory: a run started while another checks the
 // same directory stops before it touches the screen, the log or the
-// listing, with one line on standard error and exit code 2, and the run
+// listing, with one line on standard error and exit code 3, and the run
 // that holds the directory ends as it would alone.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +21,7 @@
 #include "platform/os/posix/system_calls.h"
 #include "support/checker_run.h"
 #include "support/long_report.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -130,7 +131,7 @@ TEST(RunLock, RunsStartedWhileOneChecksTheDirectoryStop) {
   for (int n = 0; n < 20; ++n) others.push_back(std::make_unique<StartedRun>(tree));
   for (auto& other : others) {
     CheckerRun stopped = other->finish(tree);
-    EXPECT_EQ(stopped.exitCode, 2);
+    EXPECT_EQ(stopped.exitCode, kExitCheckNotMade);
     EXPECT_EQ(stopped.console, "");
     EXPECT_EQ(stopped.errors, kAnotherCheck);
   }
@@ -156,7 +157,7 @@ TEST(RunLock, RunsStartedAtOnceNeverMeet) {
     for (int n = 0; n < 20; ++n) runs.push_back(std::make_unique<StartedRun>(tree));
     for (auto& started : runs) {
       CheckerRun run = started->finish(tree);
-      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_EQ(run.exitCode, run.console.empty() ? kExitCheckNotMade : alone.exitCode);
       if (run.console.empty()) {
         ++stoppedRuns;
         EXPECT_EQ(run.errors, kAnotherCheck);

@@ -1,12 +1,13 @@
 // One run at a time in a directory on Windows: while a run holds its
 // directory, another run there stops before it touches the console, the log
-// or the listing, with exit code 2; the first run ends as it would alone.
+// or the listing, with exit code 3; the first run ends as it would alone.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "hosts/host_setup.h"
 #include "support/checker_run_win32.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -49,7 +50,7 @@ TEST(WindowsRunLock, ARunStartedWhileOneChecksTheDirectoryStops) {
   std::string logSoFar = tree.readFile("DAXL/vornachk.log");
   for (int n = 0; n < 3; ++n) {
     CheckerRun second = runChecker(tree);
-    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(second.exitCode, kExitCheckNotMade);
     EXPECT_EQ(second.console, "");
     EXPECT_EQ(tree.readFile("DAXL/vornachk.log"), logSoFar);
   }

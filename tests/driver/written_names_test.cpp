@@ -71,6 +71,53 @@ TEST(WrittenNames, AHardLinkSwappedInUnderTheNameKeepsItsBytes) {
   }
 }
 
+// While runs start one after another, a thread renames another file in
+// under vornachk.$$$, over and over: a listing naming an X file of host
+// "gate". The right verdict is 2 (the drive holds only host "relay"); a run
+// that read the swapped-in file by name would pass. It reads back the file
+// it wrote, or says that the name leads elsewhere now (or was taken before
+// it could be created) and has no verdict.
+TEST(WrittenNames, AFileSwappedInUnderTheListingIsNeverReadAsIt) {
+  TempTree tree;
+  writeHostSetup(tree, "HOST: gate", false);
+  tree.writeFile("UUCP/OLD/A.X", "U n relay\r\n");
+  tree.writeFile("FAKE/F.X", "U n gate\r\n");
+  tree.makeHidden("FAKE");  // never entered by the lister, only named by the fake
+  const std::string fake = "Directory of C:\\FAKE\r\nF        X  1\r\n";
+  const std::string spare = tree.path("DAXL/fake.tmp");
+  const std::string name = tree.path("DAXL/vornachk.$$$");
+  std::atomic<bool> stop = false;
+  std::thread swapper([&] {
+    while (!stop) {
+      int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) continue;
+      bool whole = ::write(fd, fake.data(), fake.size()) == ssize_t(fake.size());
+      ::close(fd);
+      if (whole) ::rename(spare.c_str(), name.c_str());
+    }
+  });
+  int passed = 0, unknown = 0;
+  for (int run = 0; run < 300; ++run) {
+    CheckerRun checked = runChecker(tree);
+    if (checked.exitCode == 0) ++passed;
+    if (checked.exitCode == kExitCheckNotMade) ++unknown;
+    EXPECT_TRUE(checked.exitCode == 2 || checked.exitCode == kExitCheckNotMade)
+        << checked.exitCode << checked.errors;
+    // The name taken between its removal and its creation is not had.
+    if (checked.exitCode == kExitCheckNotMade) {
+      EXPECT_TRUE(checked.errors == "vornachk: cannot read back the drive listing vornachk.$$$: "
+                                    "another file has taken its name\n" ||
+                  checked.errors == "vornachk: cannot create the drive listing vornachk.$$$: "
+                                    "File exists\n")
+          << checked.errors;
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(passed, 0);
+  RecordProperty("swapped", unknown);
+}
+
 // The umask leaves the new files no write permission; the run writes them
 // all the same, reads its listing back and deletes it, and the next run
 // replaces the log.

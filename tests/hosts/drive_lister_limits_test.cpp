@@ -270,7 +270,7 @@ TEST_F(DriveListerLimits, AListingThatCannotBeWrittenWholeIsRemoved) {
   if (WEXITSTATUS(status) == 3)
     GTEST_SKIP() << "no private tmpfs mount here (root in an unprivileged container?): a real "
                     "file system filling up under the lister goes untested; the same ends (the "
-                    "partial listing removed, the line on standard error, exit code 2) are "
+                    "partial listing removed, the line on standard error, exit code 3) are "
                     "checked in memory by HostFunctions.AListingThatCannotBeWrittenIsNoPass and "
                     "through the program under a file size limit by "
                     "BadInput.ListingCutByTheFileSizeLimit";

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 #include "support/checker_run.h"
+#include "support/failing_allocation.h"
+#include "support/messages.h"
 #include "support/tree.h"
 
 namespace vorna::test {
@@ -119,6 +123,28 @@ TEST_F(DriveLister, LeavesOutWhatDirWouldNotShowOrCouldNotCarry) {
                         "Directory of C:\\DIR.X",
                         entry("IN", "9"),
                         "        5 file(s)             45 bytes",
+                    }));
+}
+
+// DOS's directory search returns neither hidden nor system directories, so
+// "dir /s" enters neither: by user.DOSATTRIB in either form, by a sidecar,
+// or by a name beginning with ".".
+TEST_F(DriveLister, EntersNoHiddenOrSystemDirectory) {
+  const std::string sambaSystem("\0\0\4\0\4\0\0\0\x51\0\0\0\x04\0\0\0", 16);
+  xFile("SHOWN/IN.X");
+  xFile("SYSTEM/IN.X");
+  tree.setDosAttrib("drive/SYSTEM", "0x4");
+  xFile("SAMBA/IN.X");
+  tree.setDosAttrib("drive/SAMBA", sambaSystem);
+  xFile("HIDSYS/IN.X");
+  tree.setDosAttrib("drive/HIDSYS", "0x6");
+  xFile("MARKED/IN.X");
+  tree.writeFile("drive/.DBLOCALFILE_ATR_MARKED", "ssss");
+  xFile(".dot/IN.X");
+  EXPECT_EQ(list(), logText({
+                        "Directory of C:\\SHOWN",
+                        entry("IN", "9"),
+                        "        1 file(s)              9 bytes",
                     }));
 }
 
@@ -282,9 +308,9 @@ TEST_F(DriveLister, ACompleteListingIsRemovedOnEveryWayOutUntilItIsDeleted) {
       {
         os::installSignalHandlers();
         if (!listTree('C', tree.path("drive"), listing).complete) std::_Exit(1);
-        os::endAtOnce("vornachk: out of memory", 2);
+        os::endAtOnce("vornachk: out of memory", kExitCheckNotMade);
       },
-      ::testing::ExitedWithCode(2), "out of memory");
+      ::testing::ExitedWithCode(kExitCheckNotMade), "out of memory");
   EXPECT_FALSE(tree.exists("out/vornachk.$$$"));
   EXPECT_EXIT(
       {
@@ -297,6 +323,47 @@ TEST_F(DriveLister, ACompleteListingIsRemovedOnEveryWayOutUntilItIsDeleted) {
   EXPECT_FALSE(tree.exists("out/vornachk.$$$"));
   EXPECT_EXIT(listDeleteAndEndBySignal(tree), ::testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(tree.readFile("out/vornachk.$$$"), "another program's file");
+}
+
+// What happens the moment the listing has been created, before the lister
+// goes on: a terminating signal, or an allocation that fails.
+int endRightAfterTheCreate = 0;  // the signal; 0: the allocation
+os::SystemCalls realCalls;
+
+int openThenEnd(const char* path, int flags, mode_t mode) {
+  int fd = realCalls.open(path, flags, mode);
+  if (fd < 0 || !(flags & O_CREAT) || !std::string_view(path).ends_with("vornachk.$$$"))
+    return fd;
+  if (endRightAfterTheCreate != 0) std::raise(endRightAfterTheCreate);
+  else failNextAllocation();
+  return fd;
+}
+
+// From the moment it exists the listing is named for removal: a signal
+// that arrives right after its create, or memory that runs out at the next
+// allocation, leaves no listing behind.
+TEST_F(DriveLister, AListingIsRemovedFromTheMomentItIsCreated) {
+  xFile("IN.X");
+  tree.makeDir("out");
+  const std::string listing = tree.path("out/vornachk.$$$");
+  for (int signal : {SIGTERM, SIGHUP, 0}) {
+    SCOPED_TRACE(signal);
+    auto listThenDie = [&] {
+      os::installSignalHandlers();
+      std::set_new_handler([] { os::endAtOnce("vornachk: out of memory", kExitCheckNotMade); });
+      realCalls = os::systemCalls();
+      endRightAfterTheCreate = signal;
+      os::systemCalls().open = openThenEnd;
+      listTree('C', tree.path("drive"), listing);
+      std::_Exit(1);
+    };
+    if (signal != 0) {
+      EXPECT_EXIT(listThenDie(), ::testing::KilledBySignal(signal), "");
+    } else {
+      EXPECT_EXIT(listThenDie(), ::testing::ExitedWithCode(kExitCheckNotMade), "out of memory");
+    }
+    EXPECT_FALSE(tree.exists("out/vornachk.$$$"));
+  }
 }
 
 // Another file system mounted inside the drive is not entered, as a DOS

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "hosts/host_report.h"
 #include "hosts/host_search.h"
 #include "support/memory_run.h"
+#include "support/messages.h"
 #ifndef _WIN32
 #include <sys/uio.h>
 #include <unistd.h>
@@ -137,7 +139,7 @@ ssize_t writeUntilFull(int fd, const void* bytes, std::size_t size) {
 // file is removed before it is read, so the X file it names is not found;
 // the port says why (the line the program writes to standard error), the
 // search goes on as without a listing, and the run can no longer end as a
-// pass: exit code 2. The lister's test on a small tmpfs needs a private
+// pass: exit code 3. The lister's test on a small tmpfs needs a private
 // mount; this one checks these ends without one, as does
 // BadInput.ListingCutByTheFileSizeLimit through the program.
 TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
@@ -155,7 +157,7 @@ TEST(HostFunctions, AListingThatCannotBeWrittenIsNoPass) {
   });
   os::restoreSystemCalls();
   EXPECT_GT(bytesTaken.load(), 0u) << "the listing was never partly written";
-  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(exitCode, kExitCheckNotMade);
   EXPECT_EQ(memory.lines(), (Lines{"Searching for *.X files...", "No *.X files were found."}));
   EXPECT_EQ(memory.portNotes(),
             (Lines{"vornachk: cannot write the drive listing vornachk.$$$: No space left on device"}));
@@ -169,14 +171,15 @@ struct WatchedXFile {
   int fd = -1;
   std::size_t bytesRead = 0;
   bool failFirstRead = false;
+  int readError = EIO;  // the first read's, when it fails
 };
 WatchedXFile watched;
 os::SystemCalls realCalls;
 
-void watchXFile(const std::string& path, bool failFirstRead) {
+void watchXFile(const std::string& path, bool failFirstRead, int readError = EIO) {
   os::restoreSystemCalls();
   realCalls = os::systemCalls();
-  watched = WatchedXFile{path, -1, 0, failFirstRead};
+  watched = WatchedXFile{path, -1, 0, failFirstRead, readError};
   os::systemCalls().open = [](const char* name, int flags, mode_t mode) {
     int fd = realCalls.open(name, flags, mode);
     if (fd >= 0 && name == watched.path) watched.fd = fd;
@@ -186,7 +189,7 @@ void watchXFile(const std::string& path, bool failFirstRead) {
     if (fd != watched.fd) return realCalls.read(fd, buffer, size);
     if (watched.failFirstRead) {
       watched.failFirstRead = false;
-      errno = EIO;
+      errno = watched.readError;
       return -1;
     }
     ssize_t n = realCalls.read(fd, buffer, size);
@@ -209,11 +212,35 @@ TEST(HostFunctions, AnXFileWhoseFirstReadFailsIsNoEmptyFile) {
     run.endRun(0);
   });
   os::restoreSystemCalls();
-  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(exitCode, kExitCheckNotMade);
   EXPECT_EQ(memory.lines(), (Lines{"The following hosts were found:", "    gate  (in C:\\S\\A.X)",
                                    "", "Your host name \"gate\" was found."}));
   EXPECT_EQ(memory.portNotes(), (Lines{"vornachk: cannot read C:\\S\\B.X (host path " +
                                        tree.path("S/B.X") + "): Input/output error"}));
+}
+
+// "No such entry" and "permission denied" answer a look-up or an open; once
+// the X file is open, a read that fails with them is the host's failure too.
+TEST(HostFunctions, AnXFileWhoseReadFailsAfterItsOpenIsTheHostsFailure) {
+  for (int error : {EACCES, ENOENT}) {
+    SCOPED_TRACE(error);
+    TempTree tree;
+    tree.writeFile("S/A.X", "U news gate\n");
+    tree.writeFile("S/B.X", "U news other\n");
+    MemoryRun memory(tree);
+    watchXFile(tree.path("S/B.X"), true, error);
+    XFilePaths paths = pathsOf({"C:\\S\\A.X", "C:\\S\\B.X"});
+    std::optional<int> exitCode = memory.endCode([&](vorna::Run& run) {
+      reportHosts(run, paths, "gate");
+      run.endRun(0);
+    });
+    os::restoreSystemCalls();
+    EXPECT_EQ(exitCode, kExitCheckNotMade);
+    EXPECT_EQ(memory.lines(), (Lines{"The following hosts were found:", "    gate  (in C:\\S\\A.X)",
+                                     "", "Your host name \"gate\" was found."}));
+    EXPECT_EQ(memory.portNotes(), (Lines{"vornachk: cannot read C:\\S\\B.X (host path " +
+                                         tree.path("S/B.X") + "): " + std::strerror(error)}));
+  }
 }
 
 // X files come from other machines: of one whose first line is 100 MB long,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_setup.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -162,7 +163,7 @@ TEST(HostSearch, ReadsAnOldListingItMayNotReplace) {
       if (variant == 1) tree.setDosAttrib("DAXL/vornachk.$$$", "0x1");
     }
     CheckerRun run = runChecker(tree);
-    expectSearch(run, 2,
+    expectSearch(run, kExitCheckNotMade,
                  joined({"The following hosts were found:", "    stale  (in C:\\STALE\\S.X)"},
                         found("stale")));
     EXPECT_EQ(tree.readFile("DAXL/vornachk.$$$"), stale) << variant;

@@ -1,6 +1,6 @@
 // A drive listing that could not be made, or not read back, is a check not
 // made: one line on standard error says why, the report goes on as before,
-// and a final exit code 0 becomes 2. The host search runs as a function on a
+// and the exit code is 3. The host search runs as a function on a
 // small tree; the system layer's fault table fails the calls named.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "hosts/host_search.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/memory_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -22,17 +24,19 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Fails the first call of one kind that is about a path ending in `suffix`
-// (for the descriptor calls: a descriptor opened on such a path) with EIO.
+// (for the descriptor calls: a descriptor opened on such a path) with
+// `error`.
 struct PathFault {
   std::string suffix;
   bool whenReadBack = false;  // only an open for reading, and its descriptor
+  int error = EIO;
   int fd = -1;
   bool failed = false;
   bool matches(const char* path) const { return std::string_view(path).ends_with(suffix); }
   bool failNow() {
     if (failed) return false;
     failed = true;
-    errno = EIO;
+    errno = error;
     return true;
   }
 };
@@ -81,8 +85,55 @@ void failRead() {
     return fd == fault.fd && fault.failNow() ? -1 : real.read(fd, buffer, size);
   };
 }
+// The search that finds the listing before it is read back looks at it
+// with fstatat: the first one that would find it fails.
+void failFstatAt() {
+  os::systemCalls().fstatat = [](int at, const char* path, struct stat* st, int flags) {
+    int found = real.fstatat(at, path, st, flags);
+    return found == 0 && fault.matches(path) && fault.failNow() ? -1 : found;
+  };
+}
+// Every open of the root for reading fails, as for a root that may be
+// entered but not read: only a look-up by name gets through.
+void failRootOpens() {
+  os::systemCalls().openat = [](int at, const char* path, int flags, mode_t mode) {
+    if (fault.matches(path) && !(flags & O_PATH)) {
+      errno = fault.error;
+      return -1;
+    }
+    return real.openat(at, path, flags, mode);
+  };
+}
+// The first read of the root's entries fails.
+void failRootRead() {
+  os::systemCalls().openat = [](int at, const char* path, int flags, mode_t mode) {
+    int fd = real.openat(at, path, flags, mode);
+    if (fd >= 0 && fault.matches(path)) fault.fd = fd;
+    return fd;
+  };
+  os::systemCalls().readDirectory = [](int fd, char* buffer, std::size_t size) -> long {
+    return fd == fault.fd && fault.failNow() ? -1 : real.readDirectory(fd, buffer, size);
+  };
+}
+// The current directory is removed once the listing is written, before it
+// is read back: what an image run meets when its host directory goes.
+std::string removedOnClose;
+void removeDirectoryOnClose() {
+  os::systemCalls().open = openNoting;
+  os::systemCalls().close = [](int fd) {
+    int closed = real.close(fd);
+    if (fd == fault.fd && !fault.failed) {
+      fault.failed = true;
+      std::filesystem::remove_all(removedOnClose);
+    }
+    return closed;
+  };
+}
 
-enum class Fault { none, root, lstat, unlink, openBack, fstatBack, readBack };
+enum class Fault {
+  none, root, lstat, unlink, openBack, fstatBack, readBack, findBack, rootOpens, rootRead,
+  directoryGone
+};
 
 struct Case {
   const char* what;
@@ -91,13 +142,17 @@ struct Case {
   Lines report;      // after "Searching for *.X files..."
   std::string note;  // the line on standard error; empty: the fault's own
   bool kept;         // what has the name is left as it was
+  int error = EIO;   // the failed call's
 };
 
-void install(Fault fail, const std::string& root) {
+void install(Fault fail, int error, const TempTree& tree) {
   os::restoreSystemCalls();
   real = os::systemCalls();
-  bool readBack = fail == Fault::openBack || fail == Fault::fstatBack || fail == Fault::readBack;
-  fault = PathFault{fail == Fault::root ? root : "vornachk.$$$", readBack};
+  bool readBack = fail == Fault::openBack || fail == Fault::fstatBack ||
+                  fail == Fault::readBack || fail == Fault::directoryGone;
+  bool ofRoot = fail == Fault::root || fail == Fault::rootOpens || fail == Fault::rootRead;
+  fault = PathFault{ofRoot ? tree.root() : "vornachk.$$$", readBack, error};
+  removedOnClose = tree.path("DAXL");
   switch (fail) {
     case Fault::none: break;
     case Fault::root: failOpenAt(); break;
@@ -106,10 +161,19 @@ void install(Fault fail, const std::string& root) {
     case Fault::openBack: failOpen(); break;
     case Fault::fstatBack: failFstat(); break;
     case Fault::readBack: failRead(); break;
+    case Fault::findBack: failFstatAt(); break;
+    case Fault::rootOpens: failRootOpens(); break;
+    case Fault::rootRead: failRootRead(); break;
+    case Fault::directoryGone:
+      fault.whenReadBack = false;  // the descriptor the listing is written with
+      removeDirectoryOnClose();
+      break;
   }
 }
 
 const std::string kEio = std::strerror(EIO);
+const std::string kEacces = std::strerror(EACCES);
+const std::string kEnoent = std::strerror(ENOENT);
 const Lines kNone = {"No *.X files were found."};
 
 TEST(ListingNotMade, SaysWhyAndIsNoPass) {
@@ -120,6 +184,7 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
   const Lines oldFound = {"The following host was found:", "    gate  (in C:\\OLD\\O.X)", "",
                           "Your host name \"gate\" was found."};
   const std::string create = "vornachk: cannot create the drive listing vornachk.$$$: ";
+  const std::string notReadBack = "vornachk: cannot read back the drive listing vornachk.$$$: ";
   const Case cases[] = {
       {"a read-only file, read as it stands",
        [&](const TempTree& tree) {
@@ -147,6 +212,29 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
       {"EIO on its open when read back", nullptr, Fault::openBack, kNone, "", false},
       {"EIO on its fstat when read back", nullptr, Fault::fstatBack, kNone, "", false},
       {"EIO on its read when read back", nullptr, Fault::readBack, kNone, "", false},
+      // Once the listing is open, every failure to read it is the host's.
+      {"EACCES on its read when read back", nullptr, Fault::readBack, kNone, "", false, EACCES},
+      {"ENOENT on its read when read back", nullptr, Fault::readBack, kNone, "", false, ENOENT},
+      // A search that does not find the listing just written did not read it back.
+      {"EACCES on its fstatat when read back", nullptr, Fault::findBack, kNone,
+       notReadBack + "it is no longer found", false, EACCES},
+      {"ENOENT on its fstatat when read back", nullptr, Fault::findBack, kNone,
+       notReadBack + "it is no longer found", false, ENOENT},
+      {"the current directory removed before the listing",
+       [](const TempTree& tree) { std::filesystem::remove_all(tree.path("DAXL")); },
+       Fault::none, kNone, create + kEnoent, false},
+      {"the current directory removed before the read-back", nullptr, Fault::directoryGone,
+       kNone, notReadBack + "it is no longer found", false},
+      // DOS's "dir" always reads a root: one it cannot read, for any reason,
+      // gives no listing.
+      {"a root that may be entered but not read", nullptr, Fault::rootOpens, kNone,
+       "", false, EACCES},
+      {"ENOENT on the opens of the root", nullptr, Fault::rootOpens, kNone, "", false, ENOENT},
+      {"EACCES on the first read of the root", nullptr, Fault::rootRead, kNone, "", false,
+       EACCES},
+      {"ENOENT on the first read of the root", nullptr, Fault::rootRead, kNone, "", false,
+       ENOENT},
+      {"EIO on the first read of the root", nullptr, Fault::rootRead, kNone, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,21 +243,27 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
     tree.writeFile("FAR/AWAY/A0001.X", "U news gate\n");  // what the lister would find
     if (c.arrange) c.arrange(tree);
     std::string note = c.note;
-    if (c.fail == Fault::root) {
-      note = "vornachk: cannot make the drive listing vornachk.$$$: cannot open the root of "
-             "drive C: (host path " + tree.root() + "): " + kEio;
+    const std::string why = std::strerror(c.error);
+    const std::string root = "vornachk: cannot make the drive listing vornachk.$$$: cannot ";
+    const std::string ofRoot = " the root of drive C: (host path " + tree.root() + "): ";
+    if (c.fail == Fault::root || (c.fail == Fault::rootOpens && c.error != EACCES)) {
+      note = root + "open" + ofRoot + why;
+    } else if (c.fail == Fault::rootOpens) {
+      note = root + "read" + ofRoot + "it may be entered but not read";
+    } else if (c.fail == Fault::rootRead) {
+      note = root + "read" + ofRoot + why;
     } else if (note.empty()) {
       note = std::string("vornachk: cannot ") + (c.fail == Fault::readBack ? "read" : "open") +
-             " vornachk.$$$ (host path " + tree.path("DAXL/vornachk.$$$") + "): " + kEio;
+             " vornachk.$$$ (host path " + tree.path("DAXL/vornachk.$$$") + "): " + why;
     }
     MemoryRun memory(tree);
-    install(c.fail, tree.root());
+    install(c.fail, c.error, tree);
     std::optional<int> exitCode = memory.endCode([](vorna::Run& run) {
       hostSearch(run, "gate", "C:\\DAXL\\SPOOL\\");
       run.endRun(0);
     });
     os::restoreSystemCalls();
-    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(exitCode, kExitCheckNotMade);
     Lines expected = {"Searching for *.X files..."};
     expected.insert(expected.end(), c.report.begin(), c.report.end());
     EXPECT_EQ(memory.lines(), expected);

@@ -11,6 +11,7 @@
 #include "platform/drive_lister.h"
 #include "platform/os/signals.h"
 #include "support/checker_run_win32.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -91,7 +92,7 @@ constexpr const char* kSharedTree = "VORNACHK_TEST_LISTING_TREE";
   if (!listTree('C', root + "\\drive", listing).complete) std::_Exit(1);
   if (!::CopyFileA(listing.c_str(), (root + "\\out\\seen.txt").c_str(), FALSE)) std::_Exit(1);
   if (killed) ::TerminateProcess(::GetCurrentProcess(), 9);
-  os::endAtOnce("vornachk: out of memory", 2);
+  os::endAtOnce("vornachk: out of memory", kExitCheckNotMade);
 }
 
 // After the lister has returned and until the search deletes it, the whole
@@ -107,7 +108,7 @@ TEST(WindowsListing, ACompleteListingGoesWithTheProcessUntilTheSearchDeletesIt) 
   for (bool killed : {true, false}) {
     SCOPED_TRACE(killed ? "killed" : "ended at once");
     if (tree) ::DeleteFileA(tree->path("out/seen.txt").c_str());
-    EXPECT_EXIT(listThenEnd(killed), ::testing::ExitedWithCode(killed ? 9 : 2), "");
+    EXPECT_EXIT(listThenEnd(killed), ::testing::ExitedWithCode(killed ? 9 : kExitCheckNotMade), "");
     if (!tree) continue;  // the child, on its way to another death statement
     ASSERT_TRUE(tree->exists("out/seen.txt")) << "the child made no listing";
     EXPECT_NE(tree->readFile("out/seen.txt").find("IN       X"), std::string::npos);

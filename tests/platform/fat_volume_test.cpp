@@ -41,6 +41,11 @@ class FatDrive : public testing::Test {
     std::uint32_t loop = fat.addDirectory(FatBuilder::kRoot, "LOOP");
     std::uint32_t bad = fat.addFile(loop, "BAD.X", std::string(1500, 'x'));
     fat.setFat(bad + 1, bad);  // the third cluster leads back to the first
+    // Directories that DOS's search does not return, so "dir /s" never enters them.
+    std::uint32_t system = fat.addDirectory(FatBuilder::kRoot, "SYSTEM", 0x10 | 0x04);
+    fat.addFile(system, "IN.X", "U news system\r\n");
+    std::uint32_t hidden = fat.addDirectory(FatBuilder::kRoot, "HIDDEN", 0x10 | 0x02);
+    fat.addFile(hidden, "IN.X", "U news hidden\r\n");
     DriveTable table = fatDriveTable(std::move(image), tree_);
     disk_.emplace(std::move(table), notes_);
   }
@@ -80,6 +85,22 @@ TEST_F(FatDrive, DamageIsToldAndTheFileReadsAsUnreadable) {
   EXPECT_TRUE(told_[0].starts_with("vornachk: cannot read C:\\LOOP\\BAD.X (image bbs.img): "))
       << told_[0];
   EXPECT_TRUE(notes_.anyCheckNotMade());
+}
+
+// By the entry's own attribute byte: neither a system nor a hidden
+// directory is entered, though their files can be opened by name.
+TEST_F(FatDrive, TheListingEntersNoSystemOrHiddenDirectory) {
+  std::string listing = tree_.path("vornachk.$$$");
+  ListingResult result = listDrive(disk_->drives().volume('C'), 'C', listing);
+  EXPECT_TRUE(result.complete);
+  os::InputFile in;
+  ASSERT_TRUE(in.open(listing));
+  std::string text(std::size_t(in.size()), '\0');
+  EXPECT_EQ(in.read(text.data(), text.size()), long(text.size()));
+  EXPECT_EQ(text.find("Directory of C:\\SYSTEM"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Directory of C:\\HIDDEN"), std::string::npos) << text;
+  TextFile file;
+  EXPECT_TRUE(file.open(*disk_, "C:\\SYSTEM\\IN.X"));
 }
 
 TEST_F(FatDrive, TheListingIsInDirectoryOrder) {

@@ -260,7 +260,7 @@ TEST(ListingPolicy, ListsXFilesAndEntersDirectoriesThatDosShows) {
       {"A\rB.X", false, 2, 0x00, ListingRole::passedOver, false},
       {"DIR", true, 2, kAttrDirectory, ListingRole::entered, true},
       {"A B", true, 2, kAttrDirectory, ListingRole::entered, true},
-      {"DIR", true, 2, kAttrDirectory | kAttrSystem, ListingRole::entered, true},
+      {"DIR", true, 2, kAttrDirectory | kAttrSystem, ListingRole::passedOver, true},
       {"DIR", true, 2, kAttrDirectory | kAttrHidden, ListingRole::passedOver, true},
       {"A\\B", true, 2, kAttrDirectory, ListingRole::passedOver, false},
       {"A\x1a", true, 2, kAttrDirectory, ListingRole::passedOver, false},

@@ -136,7 +136,8 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     }
     if (options.fileSizeLimit) {
       struct rlimit limit = {rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
-      ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+      // An ignored signal stays ignored across exec.
+      ::signal(SIGXFSZ, options.fileSizeSignalAtDefault ? SIG_DFL : SIG_IGN);
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
     }
     if (options.userId >= 0 && (::setgid(gid_t(options.userId)) != 0 ||

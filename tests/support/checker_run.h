@@ -25,6 +25,9 @@ struct RunOptions {
   // RLIMIT_FSIZE of the run in bytes (POSIX), with SIGXFSZ ignored: a write
   // beyond it fails (EFBIG) as a write to a full disk fails. 0: as inherited.
   unsigned long fileSizeLimit = 0;
+  // With fileSizeLimit: SIGXFSZ left at its default action, as a shell's
+  // "ulimit -f" leaves it, in place of ignored.
+  bool fileSizeSignalAtDefault = false;
   // Sent to the program once vornachk.log holds `signalAtLogSize` bytes or
   // more; standard output, a pipe of one page, is read only after that.
   int signal = 0;

@@ -11,6 +11,11 @@
 
 namespace vorna::test {
 
+// The exit code of a run whose check could not be made on this host (the
+// port stopped before the report, or the host failed under a check): the
+// verdict is unknown.
+inline constexpr int kExitCheckNotMade = 3;
+
 // A run without VORNA.CTL, banner included.
 inline std::vector<std::string> noControlFileLines() {
   return {std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",

@@ -28,6 +28,9 @@ struct EntryStat {
   std::int64_t modified = 0;  // seconds since the epoch
   std::uint64_t device = 0;
   std::uint64_t linkCount = 1;
+  // The file's own number on its device (the inode), so that two opens can
+  // be told to be of one file; 0 where the system does not tell.
+  std::uint64_t fileId = 0;
 };
 
 // "." and ".." are never given.
@@ -78,12 +81,18 @@ class Directory {
   // or when a call failed only because the entry is not what was asked for
   // (no directory, no DOS attribute).
   int takeError() const { return error_.take(); }
+  // The error of the read that ended before the directory's last entry,
+  // whatever it was (a directory that is gone, no right to read it), or 0
+  // when it was read to its end; kept until it is closed. Windows does not
+  // tell it apart from the other errors, and gives 0.
+  int readError() const { return readError_; }
 
  struct State;  // each system's own, defined in its source file
 
  private:
   std::unique_ptr<State> state_;
   mutable CallError error_;
+  int readError_ = 0;
 };
 
 }  // namespace vorna::os

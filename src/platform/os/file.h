@@ -28,6 +28,9 @@ class InputFile {
   long read(char* buffer, std::size_t size);
   bool seek(std::uint64_t position);
   std::uint64_t size() const;
+  // What the file was when it was opened, as the file itself told it;
+  // nothing when none is open or where the system does not tell (Windows).
+  std::optional<EntryStat> openedAs() const;
   // The error of the opens and reads that failed since the last call
   // (errno, or GetLastError on Windows); 0 when none did, or when the open
   // found no regular file.
@@ -52,8 +55,10 @@ class OutputFile {
   // Creates a new file under a free name, exclusively and without following
   // a link; false when the name is taken or cannot be had. A umask that
   // leaves the new file no write permission does not keep the run from
-  // writing it, and the owner's write bit is given back, as a file that
-  // DOS creates is never read-only.
+  // writing it, and the owner's read and write bits are given back, as a
+  // file that DOS creates is never read-only and the run reads its listing
+  // back. Nothing is allocated once the file exists, so that a caller can
+  // name it for removal before memory can run out.
   bool create(const std::string& hostPath);
   // Opens the regular file of that name as it is, never through a link and
   // never creating one; false for anything else.
@@ -62,6 +67,14 @@ class OutputFile {
   bool isOpen() const;
   // What the open file is, asked of the file itself and not of its name.
   std::optional<EntryStat> stat() const;
+  // What it was when it was created or opened (no call made); nothing when
+  // none is open or where the system does not tell (Windows).
+  std::optional<EntryStat> openedAs() const;
+  // Keeps a second descriptor of the open file until this object goes, past
+  // close(): meanwhile no other file can be given its device and number, so
+  // that a file found by name with the same ones is this file. Does nothing
+  // on Windows, which tells no number.
+  void holdIdentity();
   std::optional<std::string> dosAttrib() const;
   bool empty();
   // Writes both pieces with one system call; false when not all was written,

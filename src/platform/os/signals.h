@@ -34,7 +34,9 @@ int standardOutputError();
 // the terminal, remove the file named by setRemoveOnSignal, write the kept
 // console block and end the process by that signal. SIGTSTP restores the
 // terminal before the process stops; SIGCONT takes key mode up again when
-// the run is in the terminal's foreground. SIGPIPE is ignored. A signal that
+// the run is in the terminal's foreground. SIGPIPE is ignored, and so is
+// SIGXFSZ, so that a write past the file size limit fails (EFBIG) as any
+// failed write does instead of killing the process with its listing left. A signal that
 // the process found ignored (SIGHUP under nohup, SIGINT and SIGQUIT in a
 // background job) stays ignored: only those at their default action are
 // taken over. The handlers count on running on the thread that writes the
@@ -52,5 +54,16 @@ bool breakRequested();
 [[noreturn]] void endAtOnce(std::string_view line, int exitCode);
 // A host path removed if a terminating signal arrives (empty: none).
 void setRemoveOnSignal(const std::string& hostPath);
+// While one lives, the signals that end the process wait: a file created
+// meanwhile is named by setRemoveOnSignal before any of them can end the
+// process without removing it. Only on the run's own thread, one at a time.
+// Windows removes such a file itself, and holds nothing.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+};
 
 }  // namespace vorna::os

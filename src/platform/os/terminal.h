@@ -9,10 +9,11 @@ namespace vorna::os {
 
 bool standardOutputIsTerminal();
 bool standardInputIsTerminal();
-// Writes all of it to standard output, unbuffered; errors are ignored. A
-// Windows console is given the UTF-8 as UTF-16; elsewhere the bytes go as
-// they are.
-void writeStandardOutput(std::string_view bytes);
+// Writes all of it to standard output, unbuffered. A Windows console is
+// given the UTF-8 as UTF-16; elsewhere the bytes go as they are. Gives the
+// system's error when not all of it could be written (a write that takes
+// nothing counts as a full device), else 0; most callers need not look.
+int writeStandardOutput(std::string_view bytes);
 // One line on standard error; errors are ignored.
 void writeStandardError(std::string_view line);
 // Clears the terminal and puts the cursor at the top left.

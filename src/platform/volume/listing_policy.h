@@ -16,7 +16,8 @@ enum class ListingRole { passedOver, listed, entered };
 
 // What the listing makes of one entry of a directory whose DOS path is
 // `directoryPathLength` bytes long. An X file is listed unless it is hidden
-// or system; a directory is entered unless it is hidden; either only when its
+// or system; a directory is entered unless it is hidden or system, as DOS's
+// directory search returns neither unless asked for them; either only when its
 // name can stand in the listing, and a directory only when its header line
 // would fit a line. `attributesOf()` gives the entry's attribute byte; it is
 // asked only when the name leaves the choice open, so that a walk pays for
@@ -28,7 +29,8 @@ ListingRole listingRole(std::string_view name, bool isDirectory, std::size_t dir
     if (!isEnterableDirectoryName(name)) return ListingRole::passedOver;
     if (kListingHeaderPrefix.size() + directoryPathLength + 1 + name.size() > kMaxLineLength)
       return ListingRole::passedOver;
-    return (attributesOf() & kAttrHidden) ? ListingRole::passedOver : ListingRole::entered;
+    return (attributesOf() & (kAttrHidden | kAttrSystem)) ? ListingRole::passedOver
+                                                          : ListingRole::entered;
   }
   if (!isListableXFileName(name)) return ListingRole::passedOver;
   return (attributesOf() & (kAttrHidden | kAttrSystem)) ? ListingRole::passedOver

@@ -55,6 +55,13 @@ class EntrySearch {
   virtual std::optional<VolumeFailure> takeFailure() = 0;
 };
 
+// Which file of the host an open file is: its device and its number there.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t fileId = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // A regular file of a volume, open for reading at any offset.
 class VolumeFile {
  public:
@@ -68,6 +75,8 @@ class VolumeFile {
   // The host path of the file, when it is a file of the host's own (a file
   // of a host folder, not one inside an image); else empty.
   virtual std::string hostPath() const { return {}; }
+  // Which file of the host it is, where the host tells; else nothing.
+  virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
 };
 
 // What the drive listing wrote.

@@ -156,6 +156,7 @@ bool Directory::duplicate(const Directory& other) {
 }
 
 void Directory::close() {
+  readError_ = 0;
   if (!state_) return;
   State& s = *state_;
 #if VORNACHK_GETDENTS
@@ -192,7 +193,10 @@ bool Directory::readEntry(DirEntry& entry) {
     if (s.offset >= s.filled) {
       s.filled = systemCalls().readDirectory(s.fd, s.records.get(), kRecordBufferSize);
       s.offset = 0;
-      if (s.filled < 0) error_.note(errno);
+      if (s.filled < 0) {
+        readError_ = errno;
+        error_.note(errno);
+      }
       if (s.filled <= 0) {
         // Read to its end: a directory kept open while its subdirectories
         // are walked holds no record buffer, whatever the depth.
@@ -231,6 +235,7 @@ bool Directory::readEntry(DirEntry& entry) {
     // The stream takes over the descriptor; fd stays usable for the *at calls.
     s.stream = systemCalls().openDirectoryStream(s.fd);
     if (!s.stream) {
+      readError_ = errno;
       error_.note(errno);
       return false;
     }
@@ -239,7 +244,10 @@ bool Directory::readEntry(DirEntry& entry) {
     errno = 0;
     struct dirent* found = systemCalls().readDirectoryStream(s.stream);
     if (!found) {
-      if (errno != 0) error_.note(errno);
+      if (errno != 0) {
+        readError_ = errno;
+        error_.note(errno);
+      }
       return false;
     }
     const char* name = found->d_name;

@@ -21,11 +21,14 @@ using posix::statFacts;
 struct InputFile::State {
   int fd = -1;
   std::uint64_t size = 0;
+  EntryStat opened;  // what the file was when it was opened
 };
 
 struct OutputFile::State {
   int fd = -1;
   int error = 0;
+  EntryStat opened;
+  int held = -1;  // holdIdentity's descriptor
 };
 
 namespace {
@@ -92,6 +95,7 @@ bool InputFile::open(const std::string& hostPath) {
   if (!state_) state_ = std::make_unique<State>();
   state_->fd = fd;
   state_->size = std::uint64_t(st.st_size);
+  state_->opened = statFacts(st);
   return true;
 }
 
@@ -122,22 +126,36 @@ bool InputFile::seek(std::uint64_t position) {
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 
+std::optional<EntryStat> InputFile::openedAs() const {
+  if (!state_ || state_->fd < 0) return std::nullopt;
+  return state_->opened;
+}
+
 // ---- Output --------------------------------------------------------------
 
 OutputFile::OutputFile() = default;
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+  close();
+  if (state_) closeDescriptor(state_->held);
+}
 
 bool OutputFile::create(const std::string& hostPath) {
   close();
+  // Allocated before the file exists: once it does, nothing may fail
+  // before the caller names it for removal.
+  if (!state_) state_ = std::make_unique<State>();
   struct stat st;
   int fd = regularFileOnly(
       systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666), st);
   if (fd < 0) return false;
-  // The descriptor writes whatever the mode says; the bit is for the probes
-  // and the next run, which would take the file for a read-only one.
-  if (!(st.st_mode & S_IWUSR)) systemCalls().fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
-  if (!state_) state_ = std::make_unique<State>();
-  *state_ = State{fd, 0};
+  // The descriptor writes whatever the mode says; the owner's bits are for
+  // the probes, the read-back of the listing by its name, and the next run,
+  // which would take a file without the write bit for a read-only one.
+  constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+  if ((st.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
+    systemCalls().fchmod(fd, (st.st_mode & 07777) | kOwnerReadWrite);
+  closeDescriptor(state_->held);
+  *state_ = State{fd, 0, statFacts(st)};
   return true;
 }
 
@@ -149,7 +167,8 @@ bool OutputFile::openExisting(const std::string& hostPath) {
   int fd = regularFileOnly(systemCalls().open(hostPath.c_str(), kWriteFlags, 0), st);
   if (fd < 0) return false;
   if (!state_) state_ = std::make_unique<State>();
-  *state_ = State{fd, 0};
+  closeDescriptor(state_->held);
+  *state_ = State{fd, 0, statFacts(st)};
   return true;
 }
 
@@ -198,6 +217,15 @@ bool OutputFile::write(std::string_view first, std::string_view second) {
 }
 
 int OutputFile::lastError() const { return state_ ? state_->error : 0; }
+
+std::optional<EntryStat> OutputFile::openedAs() const {
+  if (!isOpen()) return std::nullopt;
+  return state_->opened;
+}
+
+void OutputFile::holdIdentity() {
+  if (isOpen() && state_->held < 0) state_->held = systemCalls().duplicate(state_->fd);
+}
 
 // A file unlinked while open would go with its last descriptor, but then it
 // could no longer be read by name; what is left to POSIX is removing it on

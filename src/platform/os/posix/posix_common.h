@@ -28,6 +28,7 @@ inline EntryStat statFacts(const struct stat& st) {
   facts.modified = st.st_mtime;
   facts.device = std::uint64_t(st.st_dev);
   facts.linkCount = std::uint64_t(st.st_nlink);
+  facts.fileId = std::uint64_t(st.st_ino);
   return facts;
 }
 

@@ -247,6 +247,7 @@ void installSignalHandlers() {
   takeOver(SIGTSTP, onStop, SA_RESTART);
   takeOver(SIGCONT, onContinue, SA_RESTART);
   handle(SIGPIPE, SIG_IGN, 0);
+  takeOver(SIGXFSZ, SIG_IGN, 0);
 }
 
 bool breakRequested() { return breakFlag != 0; }
@@ -271,6 +272,21 @@ void endByBreak() {
   if (removeOnSignal[0]) ::unlink(removeOnSignal);
   writeRestOfKeptBlock();
   dieOf(SIGINT);
+}
+
+namespace {
+
+sigset_t maskBeforeEndingSignalsHeld;
+
+}  // namespace
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t held = handledSignals();
+  ::sigprocmask(SIG_BLOCK, &held, &maskBeforeEndingSignalsHeld);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  ::sigprocmask(SIG_SETMASK, &maskBeforeEndingSignalsHeld, nullptr);
 }
 
 void setRemoveOnSignal(const std::string& hostPath) {

@@ -83,7 +83,16 @@ void writeAll(int fd, std::string_view bytes) {
 bool standardOutputIsTerminal() { return ::isatty(1) == 1; }
 bool standardInputIsTerminal() { return ::isatty(0) == 1; }
 
-void writeStandardOutput(std::string_view bytes) { writeAll(1, bytes); }
+int writeStandardOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = systemCalls().write(1, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(std::size_t(n));
+  }
+  return 0;
+}
 
 void writeStandardError(std::string_view line) {
   std::string text(line);

@@ -142,6 +142,8 @@ bool InputFile::seek(std::uint64_t position) {
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
 
+std::optional<EntryStat> InputFile::openedAs() const { return std::nullopt; }
+
 // ---- Output --------------------------------------------------------------
 
 OutputFile::OutputFile() = default;
@@ -149,9 +151,9 @@ OutputFile::~OutputFile() { close(); }
 
 bool OutputFile::create(const std::string& hostPath) {
   close();
+  if (!state_) state_ = std::make_unique<State>();  // before the file exists
   HANDLE handle = fitForWriting(openForWriting(hostPath, CREATE_NEW));
   if (handle == INVALID_HANDLE_VALUE) return false;
-  if (!state_) state_ = std::make_unique<State>();
   state_->handle = handle;
   state_->error = 0;
   return true;
@@ -171,6 +173,10 @@ bool OutputFile::openExisting(const std::string& hostPath) {
 void OutputFile::close() {
   if (state_) closeHandle(state_->handle);
 }
+
+std::optional<EntryStat> OutputFile::openedAs() const { return std::nullopt; }
+
+void OutputFile::holdIdentity() {}
 
 bool OutputFile::isOpen() const { return state_ && state_->handle != INVALID_HANDLE_VALUE; }
 

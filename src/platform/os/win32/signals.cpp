@@ -116,4 +116,8 @@ void setRemoveOnSignal(const std::string& hostPath) {
   delete fresh;
 }
 
+// A listing held open for deletion goes with the process: nothing to hold.
+EndingSignalsHeld::EndingSignalsHeld() = default;
+EndingSignalsHeld::~EndingSignalsHeld() = default;
+
 }  // namespace vorna::os

@@ -133,13 +133,16 @@ bool standardOutputIsTerminal() { return isConsole(standardOutput()); }
 bool standardInputIsTerminal() { return isConsole(standardInput()); }
 
 // A pipe or a file gets the bytes as they are.
-void writeStandardOutput(std::string_view bytes) {
+int writeStandardOutput(std::string_view bytes) {
   HANDLE output = standardOutput();
-  if (!output || output == INVALID_HANDLE_VALUE) return;
-  if (isConsole(output))
+  if (!output || output == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  if (isConsole(output)) {
     writeConsoleText(output, bytes);
-  else
-    writeAll(output, bytes);
+    return 0;
+  }
+  if (writeAll(output, bytes)) return 0;
+  DWORD error = ::GetLastError();
+  return error != 0 ? int(error) : ERROR_HANDLE_DISK_FULL;
 }
 
 void writeStandardError(std::string_view line) {

@@ -56,10 +56,14 @@ std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
 
 std::optional<VolumeFailure> hostFailure(std::string_view hostPath, int error) {
   if (os::answersDosQuestion(error)) return std::nullopt;
+  return readFailure(hostPath, error);
+}
+
+VolumeFailure readFailure(std::string_view hostPath, int error) {
   VolumeFailure failure;
   failure.where = "host path ";
   failure.where.append(hostPath);
-  failure.why = os::errorText(error);
+  failure.why = error != 0 ? os::errorText(error) : "the read failed";
   return failure;
 }
 

@@ -50,6 +50,10 @@ std::optional<std::uint64_t> sidecarSize(const os::Directory& parent, std::strin
 // GetLastError on Windows), as a volume tells it; nothing when the error is
 // DOS's own answer (no such entry, no right to open it) or none at all.
 std::optional<VolumeFailure> hostFailure(std::string_view hostPath, int error);
+// A read of a file that is open, which fails only because the host failed,
+// whatever the error: "no such entry" and "permission denied" answer a
+// look-up or an open, never a read.
+VolumeFailure readFailure(std::string_view hostPath, int error);
 
 // How a host time (seconds since the epoch) shows in the listing: the local
 // date and clock.

@@ -33,11 +33,16 @@ class HostFile final : public VolumeFile {
   std::uint64_t size() const override { return file_.size(); }
   std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
   std::string hostPath() const override { return path_; }
+  std::optional<FileIdentity> identity() const override {
+    auto facts = file_.openedAs();
+    if (!facts || facts->fileId == 0) return std::nullopt;
+    return FileIdentity{facts->device, facts->fileId};
+  }
 
  private:
   long failed() {
     position_ = kUnknownPosition;
-    failure_ = hostFailure(path_, file_.takeError());
+    failure_ = readFailure(path_, file_.takeError());
     return -1;
   }
 

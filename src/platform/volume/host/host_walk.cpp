@@ -38,8 +38,9 @@ class Walker {
  public:
   Walker(Walk& walk, bool isMain);
 
-  // False when the root cannot be opened; `error` then tells why.
-  bool startAtRoot(const std::string& hostRoot, int& error);
+  // False when the root cannot be opened; `error` then tells why. A root
+  // that opens but cannot be read to its end sets `unread` to the reason.
+  bool startAtRoot(const std::string& hostRoot, int& error, std::string& unread);
   void walkPart();
   // Waits for work, takes it from another thread and walks it, until no part
   // of the walk is left.
@@ -52,7 +53,8 @@ class Walker {
   bool takeWorkFrom(Walker& giver);
   void enterSubdirectory(Level& parent);
   bool openChecked(Level& parent, std::string_view name, Level& child);
-  void listDirectory(Level& level);
+  // Gives the error that ended the read of the directory early, or 0.
+  int listDirectory(Level& level);
   void considerFile(const Level& level, std::string_view name, std::optional<os::EntryStat> stat);
   void considerUnknown(const Level& level, std::string_view name);
   void considerSubdirectory(const Level& level, std::string_view name);
@@ -117,11 +119,17 @@ class Walk {
   std::string failure_;  // guarded by failureLock_
 };
 
-std::string rootFailureText(char drive, const std::string& hostRoot, int error) {
-  std::string text = "cannot open the root of drive ";
-  text.append({drive, ':'}).append(" (host path ").append(hostRoot).append(")");
-  if (error != 0) text.append(": ").append(os::errorText(error));
+std::string rootFailureText(std::string_view what, char drive, const std::string& hostRoot,
+                            std::string_view why) {
+  std::string text = "cannot ";
+  text.append(what).append(" the root of drive ").append({drive, ':'});
+  text.append(" (host path ").append(hostRoot).append(")");
+  if (!why.empty()) text.append(": ").append(why);
   return text;
+}
+
+std::string rootFailureText(char drive, const std::string& hostRoot, int error) {
+  return rootFailureText("open", drive, hostRoot, error != 0 ? os::errorText(error) : "");
 }
 
 // The DOS attribute byte of an entry: the file system's own bits where it
@@ -149,7 +157,7 @@ Walker::Walker(Walk& walk, bool isMain)
                walk.noteFailure(dosPath, dir);
              }) {}
 
-bool Walker::startAtRoot(const std::string& hostRoot, int& error) {
+bool Walker::startAtRoot(const std::string& hostRoot, int& error, std::string& unread) {
   Level* root;
   {
     std::lock_guard<std::mutex> hold(stack_.lock());
@@ -161,9 +169,12 @@ bool Walker::startAtRoot(const std::string& hostRoot, int& error) {
     return false;
   }
   stack_.opened();
+  // DOS's "dir" always reads a root: one that may be entered but not read,
+  // or whose read fails for any reason, gives no listing.
+  if (!root->dir.listable()) unread = "it may be entered but not read";
   piece_ = walk_.out().firstPiece();
   walk_.threads().partStarted();
-  listDirectory(*root);
+  if (int readError = listDirectory(*root)) unread = os::errorText(readError);
   return true;
 }
 
@@ -244,7 +255,7 @@ bool Walker::openChecked(Level& parent, std::string_view name, Level& child) {
 
 // Reads one directory: its X files go into the listing at once, its
 // subdirectories are kept, sorted, for the walk.
-void Walker::listDirectory(Level& level) {
+int Walker::listDirectory(Level& level) {
   files_.clear();
   foundBytes_.clear();
   found_.clear();
@@ -269,10 +280,12 @@ void Walker::listDirectory(Level& level) {
     }
   }
   dropHiddenFiles(level);  // before the level may be closed or shared
+  int readError = level.dir.readError();
   // What could not be read of it is passed over, and told.
   walk_.noteFailure(std::string_view(stack_.dosPath()).substr(0, level.pathLength), level.dir);
   commitSubdirectories(level);
   writeFiles();
+  return readError;
 }
 
 // A link, or an entry of a file system that does not tell types. Only a
@@ -429,7 +442,8 @@ ListingTotals Walk::run(const std::string& hostRoot) {
   if (os::breakRequested()) threads_.stop();
   Walker& first = *walkers_[0];
   int error = 0;
-  if (!first.startAtRoot(hostRoot, error)) {
+  std::string unread;
+  if (!first.startAtRoot(hostRoot, error, unread)) {
     notWalked.rootFailure = rootFailureText(drive_, hostRoot, error);
     return notWalked;
   }
@@ -444,6 +458,7 @@ ListingTotals Walk::run(const std::string& hostRoot) {
     totals.bytes += walker->totals().bytes;
   }
   totals.failure = failure_;
+  if (!unread.empty()) totals.rootFailure = rootFailureText("read", drive_, hostRoot, unread);
   return totals;
 }
 
