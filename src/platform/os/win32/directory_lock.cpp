@@ -15,7 +15,7 @@ namespace vorna::os {
 using namespace win32;
 
 DirectoryLock lockDirectory(const std::string& hostDirectory) {
-  HANDLE handle = ::CreateFileA(win32Path(hostDirectory).c_str(), FILE_ADD_FILE,
+  HANDLE handle = ::CreateFileW(widePath(hostDirectory).c_str(), FILE_ADD_FILE,
                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return DirectoryLock::held;  // kept open
