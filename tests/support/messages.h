@@ -17,6 +17,10 @@ inline std::vector<std::string> noControlFileLines() {
           "       You should use VORNA.CTL for your main VORNA control file."};
 }
 
+// The exit code of a run whose check could not be made on this host, or
+// that the host failed under.
+inline constexpr int kExitCheckNotMade = 2;
+
 inline constexpr std::string_view kPleaseCorrect =
     "Please correct these errors in VORNA.CTL and run VORNACHK again.";
 
