@@ -42,22 +42,29 @@ TEST(WindowsWideNames, LongPathsAreMadeFullAndPrefixed) {
   }
 }
 
-// Every byte that the ANSI code page gives a character of its own comes back
-// as the same byte: a name read from a search is asked for by its bytes.
+// Every byte that the ANSI code page gives a character of its own comes and
+// goes as the narrow calls convert it, so a name read from a search is asked
+// for again by its bytes.
 TEST(WindowsWideNames, NamesRoundTripThroughTheAnsiCodePage) {
+  int tried = 0;
   for (int byte = 1; byte < 256; ++byte) {
     const std::string name = "N" + std::string(1, char(byte)) + ".X";
-    std::wstring wide = wideText(name);
+    WCHAR narrowCalls[8];
+    int w = ::MultiByteToWideChar(CP_ACP, 0, name.data(), int(name.size()), narrowCalls, 8);
+    const std::wstring wide(narrowCalls, std::size_t(w > 0 ? w : 0));
     BOOL lacking = FALSE;
     char back[kNameBytes];
     int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, back,
                                   int(sizeof back), nullptr, &lacking);
     if (lacking || n <= 0 || std::string(back, std::size_t(n - 1)) != name) continue;
     SCOPED_TRACE(byte);
+    ++tried;
+    EXPECT_EQ(wideText(name), wide);
     EXPECT_EQ(narrowText(wide), name);
     EXPECT_EQ(narrowName(wide.c_str(), back), name.size());
     EXPECT_EQ(std::string(back, name.size()), name);
   }
+  EXPECT_GE(tried, 127);  // ASCII at least
 }
 
 }  // namespace
