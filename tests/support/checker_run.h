@@ -40,7 +40,7 @@ struct RunOptions {
 struct CheckerRun {
   int exitCode = -1;                // 128 + the signal that ended the program
   std::string console;              // standard output, byte for byte
-  std::string errors;               // standard error (POSIX runs only)
+  std::string errors;               // standard error, each line ending in LF
   std::optional<std::string> log;   // vornachk.log in the working directory
 };
 

@@ -133,7 +133,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
 }
 
 CheckerProcess::CheckerProcess(const TempTree& tree, const RunOptions& options, HANDLE input,
-                               HANDLE output) {
+                               HANDLE output, HANDLE errors) {
   std::string commandLine;
   std::string binary = binaryPath();
   appendArgument(commandLine, binary);
@@ -141,9 +141,12 @@ CheckerProcess::CheckerProcess(const TempTree& tree, const RunOptions& options, 
   std::string env = childEnvironment(tree, options);
   std::string cwd = tree.path(options.cwd);
 
-  HANDLE errors = nullptr;
-  ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_ERROR_HANDLE),
-                    ::GetCurrentProcess(), &errors, 0, TRUE, DUPLICATE_SAME_ACCESS);
+  HANDLE ownErrors = nullptr;
+  if (!errors) {
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_ERROR_HANDLE),
+                      ::GetCurrentProcess(), &ownErrors, 0, TRUE, DUPLICATE_SAME_ACCESS);
+    errors = ownErrors;
+  }
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -152,7 +155,7 @@ CheckerProcess::CheckerProcess(const TempTree& tree, const RunOptions& options, 
   startup.hStdError = errors;
   bool started = ::CreateProcessA(binary.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                   env.data(), cwd.c_str(), &startup, &process_);
-  closeHandle(errors);
+  closeHandle(ownErrors);
   if (!started) {
     startError_ = ::GetLastError();
     process_ = {};
@@ -183,10 +186,13 @@ int CheckerProcess::wait() {
 namespace {
 
 CheckerRun runOnce(const TempTree& tree, const RunOptions& options) {
-  Pipe input, output;
+  Pipe input, output, errors;
   // The keys fit the pipe, so writing them all before the run never waits.
   makePipe(input, true, DWORD(std::max<std::size_t>(options.keys.size() + 1, 4096)));
   makePipe(output, false, 65536);
+  // Standard error is read once standard output has ended: the few lines a
+  // run writes there fit its pipe.
+  makePipe(errors, false, 65536);
   std::string_view keys = options.keys;
   while (!keys.empty()) {
     DWORD written = 0;
@@ -195,9 +201,10 @@ CheckerRun runOnce(const TempTree& tree, const RunOptions& options) {
   }
   closeHandle(input.write);
 
-  CheckerProcess process(tree, options, input.read, output.write);
+  CheckerProcess process(tree, options, input.read, output.write, errors.write);
   closeHandle(input.read);
   closeHandle(output.write);
+  closeHandle(errors.write);
   CheckerRun run;
   if (!process.started()) {
     std::fprintf(stderr, "CreateProcess failed for vornachk.exe: error %lu\n", process.startError());
@@ -206,10 +213,11 @@ CheckerRun runOnce(const TempTree& tree, const RunOptions& options) {
   }
 
   run.console = readAll(output.read);
+  run.errors = withPosixLineEnds(readAll(errors.read));
   run.exitCode = process.wait();
   std::string logPath = options.cwd.empty() ? "vornachk.log" : options.cwd + "/vornachk.log";
   // Only a plain file is read back, as on POSIX: a directory of that name is no log.
-  DWORD attributes = ::GetFileAttributesA(tree.path(logPath).c_str());
+  DWORD attributes = ::GetFileAttributesW(wideForm(tree.path(logPath)).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
     run.log = tree.readFile(logPath);

@@ -17,11 +17,13 @@ CheckerRun runCheckerKeepingCrLf(const TempTree& tree, const RunOptions& options
 
 // vornachk.exe started as runChecker starts it, in the run's directory with
 // its environment and arguments, but with the given inheritable handles as
-// standard input and output, and left running. Keys are not fed. A process
-// still running at the end is ended.
+// standard input and output (and standard error; nullptr: the test's own),
+// and left running. Keys are not fed. A process still running at the end is
+// ended.
 class CheckerProcess {
  public:
-  CheckerProcess(const TempTree& tree, const RunOptions& options, HANDLE input, HANDLE output);
+  CheckerProcess(const TempTree& tree, const RunOptions& options, HANDLE input, HANDLE output,
+                 HANDLE errors = nullptr);
   CheckerProcess(const CheckerProcess&) = delete;
   CheckerProcess& operator=(const CheckerProcess&) = delete;
   ~CheckerProcess();

@@ -1,4 +1,5 @@
-// TempTree on Windows: the same fixtures made with the Win32 calls. The DOS
+// TempTree on Windows: the same fixtures made with the wide Win32 calls, so
+// that a tree may be deeper than MAX_PATH. The DOS
 // attributes that a POSIX tree keeps in user.DOSATTRIB are the real ones
 // here. FIFOs do not exist on Windows, and Wine cannot make symbolic links,
 // so a test that asks for either fails loudly instead of testing something
@@ -27,32 +28,40 @@ std::string backslashed(std::string path) {
 void makeParents(const std::string& path) {
   for (std::size_t i = 3; i < path.size(); ++i) {
     if (path[i] != '\\') continue;
-    ::CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+    ::CreateDirectoryW(wideForm(path.substr(0, i)).c_str(), nullptr);
   }
+}
+
+DWORD attributesOf(const std::string& path) {
+  return ::GetFileAttributesW(wideForm(path).c_str());
+}
+
+bool setAttributes(const std::string& path, DWORD attributes) {
+  return ::SetFileAttributesW(wideForm(path).c_str(), attributes) != 0;
 }
 
 // Removes a tree, read-only and hidden entries included; a link is removed,
 // never what it points to.
-void removeTree(const std::string& path) {
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
+void removeTree(const std::wstring& path) {
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    ::DeleteFileA(path.c_str());
+    ::DeleteFileW(path.c_str());
     return;
   }
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((path + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
       do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") removeTree(path + "\\" + name);
-      } while (::FindNextFileA(search, &found));
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") removeTree(path + L"\\" + name);
+      } while (::FindNextFileW(search, &found));
       ::FindClose(search);
     }
   }
-  ::RemoveDirectoryA(path.c_str());
+  ::RemoveDirectoryW(path.c_str());
 }
 
 std::string uniqueName() {
@@ -84,7 +93,13 @@ TempTree::TempTree() {
   failWin32("CreateDirectory in " + parent);
 }
 
-TempTree::~TempTree() { removeTree(root_); }
+// A deep tree's entries lie beyond MAX_PATH: the walk starts from the root's
+// prefixed form, which every path below it keeps.
+TempTree::~TempTree() {
+  std::wstring root = wideForm(root_);
+  if (root.compare(0, 4, L"\\\\?\\") != 0) root.insert(0, L"\\\\?\\");
+  removeTree(root);
+}
 
 std::string TempTree::path(std::string_view relative) const {
   if (relative.empty()) return root_;
@@ -95,7 +110,7 @@ void TempTree::writeFile(std::string_view relative, std::string_view bytes) cons
   std::string p = path(relative);
   makeParents(p);
   // Opened rather than re-created, so a hidden file can be written too.
-  HANDLE file = ::CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+  HANDLE file = ::CreateFileW(wideForm(p).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) failWin32("create " + p);
   bool ok = ::SetEndOfFile(file) != 0;
@@ -115,10 +130,10 @@ void TempTree::makeDir(std::string_view relative) const { makeParents(path(relat
 // as the owner's write permission does beside user.DOSATTRIB on POSIX.
 void TempTree::setDosAttrib(std::string_view relative, std::string_view value) const {
   std::string p = path(relative);
-  DWORD current = ::GetFileAttributesA(p.c_str());
+  DWORD current = attributesOf(p);
   if (current == INVALID_FILE_ATTRIBUTES) failWin32("attributes of " + p);
   DWORD bits = bitsFromDosAttrib(value).value_or(0) | (current & FILE_ATTRIBUTE_READONLY);
-  if (!::SetFileAttributesA(p.c_str(), bits ? bits : FILE_ATTRIBUTE_NORMAL))
+  if (!setAttributes(p, bits ? bits : FILE_ATTRIBUTE_NORMAL))
     failWin32("set attributes of " + p);
 }
 
@@ -151,21 +166,21 @@ void TempTree::setMode(std::string_view relative, mode_t mode) const {
     ::SetLastError(ERROR_NOT_SUPPORTED);
     failWin32("an unreadable entry cannot be made on Windows: " + p);
   }
-  DWORD current = ::GetFileAttributesA(p.c_str());
+  DWORD current = attributesOf(p);
   if (current == INVALID_FILE_ATTRIBUTES) failWin32("attributes of " + p);
   DWORD bits = (mode & S_IWUSR) ? (current & ~DWORD(FILE_ATTRIBUTE_READONLY))
                                 : (current | FILE_ATTRIBUTE_READONLY);
   bits &= ~DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL);
-  if (!::SetFileAttributesA(p.c_str(), bits ? bits : FILE_ATTRIBUTE_NORMAL))
+  if (!setAttributes(p, bits ? bits : FILE_ATTRIBUTE_NORMAL))
     failWin32("set attributes of " + p);
 }
 
 bool TempTree::exists(std::string_view relative) const {
-  return ::GetFileAttributesA(path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return attributesOf(path(relative)) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string TempTree::readFile(std::string_view relative) const {
-  HANDLE file = ::CreateFileA(path(relative).c_str(), GENERIC_READ,
+  HANDLE file = ::CreateFileW(wideForm(path(relative)).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};

@@ -23,11 +23,12 @@ void keepConsoleBlock(ConsoleBlock* block);
 // Writes the block's waiting bytes to standard output and empties it. A
 // terminating signal that arrives meanwhile ends the process only once the
 // rest is out, so that no byte is written twice or lost.
-// A closed pipe (EPIPE) ends the process by SIGPIPE, as POSIX programs end,
-// the terminal restored and the listing removed.
+// On POSIX a closed pipe (EPIPE) ends the process by SIGPIPE, as POSIX
+// programs end, the terminal restored and the listing removed; Windows has
+// no such end, and a closed pipe is a write that failed.
 void writeConsoleBlock(ConsoleBlock& block);
 // The system's error of the first console block that could not be written
-// whole; 0 when every one was (always on Windows, which does not tell).
+// whole (errno, or GetLastError on Windows); 0 when every one was.
 int standardOutputError();
 
 // SIGINT sets the break flag. SIGTERM, SIGHUP, SIGQUIT and SIGABRT restore

@@ -1,6 +1,6 @@
-// Directories on Windows: one search, FindFirstFileExA on "path\*", then
-// FindNextFileA. The entry last given keeps its find data, so asking about
-// it costs no call.
+// Directories on Windows: one search, FindFirstFileExW on "path\*", then
+// FindNextFileW. The entry last given keeps its find data, and its name as
+// the narrow calls would give it, so asking about it costs no call.
 #include "platform/os/directory.h"
 
 #include "platform/os/host_path.h"
@@ -14,7 +14,9 @@ struct Directory::State {
   bool open = false;
   std::string path;
   HANDLE search = INVALID_HANDLE_VALUE;
-  WIN32_FIND_DATAA data{};
+  WIN32_FIND_DATAW data{};
+  char name[kNameBytes] = {};  // data's name in the program's bytes
+  std::size_t nameSize = 0;
   bool pending = false;  // data holds an entry not given yet
   bool given = false;    // data describes the entry given last
   bool volumeKnown = false;
@@ -23,16 +25,21 @@ struct Directory::State {
 
 namespace {
 
-bool isDotName(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+bool isDotName(const WCHAR* name) {
+  return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// Whether `name` is the entry given last, whose find data answers for it.
+bool isGivenEntry(const Directory::State& s, std::string_view name) {
+  return s.given && name == std::string_view(s.name, s.nameSize);
 }
 
 // The attributes of the entry named `name`, from the find data when it is
 // the entry given last.
 std::optional<DWORD> childAttributes(const Directory::State& s, std::string_view name,
                                      const std::string& child) {
-  if (s.given && name == std::string_view(s.data.cFileName)) return s.data.dwFileAttributes;
-  DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
+  if (isGivenEntry(s, name)) return s.data.dwFileAttributes;
+  DWORD attributes = ::GetFileAttributesW(widePath(child).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return attributes;
 }
@@ -42,7 +49,7 @@ bool startSearch(Directory::State& s, const std::string& hostPath) {
   s = Directory::State{};
   // No short 8.3 names (nothing here asks for them), and entries fetched in
   // large batches: both make a search of a large folder much cheaper.
-  s.search = ::FindFirstFileExA(win32Path(joinHostPath(hostPath, "*")).c_str(), FindExInfoBasic,
+  s.search = ::FindFirstFileExW(widePath(joinHostPath(hostPath, "*")).c_str(), FindExInfoBasic,
                                 &s.data, FindExSearchNameMatch, nullptr,
                                 FIND_FIRST_EX_LARGE_FETCH);
   if (s.search == INVALID_HANDLE_VALUE) {
@@ -61,12 +68,12 @@ bool startSearch(Directory::State& s, const std::string& hostPath) {
 // but Wine shows each Unix file system mounted below a drive's root as a
 // volume of its own.
 bool mayBeVolumeRoot(const std::string& hostPath) {
-  std::string path = win32Path(hostPath);
-  std::string root(path.size() + 2, '\0');
-  if (!::GetVolumePathNameA(path.c_str(), root.data(), DWORD(root.size()))) return true;
-  root.resize(root.find('\0'));
-  auto withoutSeparator = [](std::string_view text) {
-    while (!text.empty() && text.back() == '\\') text.remove_suffix(1);
+  std::wstring path = widePath(hostPath);
+  std::wstring root(path.size() + 2, L'\0');
+  if (!::GetVolumePathNameW(path.c_str(), root.data(), DWORD(root.size()))) return true;
+  root.resize(root.find(L'\0'));
+  auto withoutSeparator = [](std::wstring_view text) {
+    while (!text.empty() && text.back() == L'\\') text.remove_suffix(1);
     return text.size();
   };
   return withoutSeparator(root) >= withoutSeparator(path);
@@ -83,7 +90,7 @@ bool Directory::listable() const { return isOpen(); }
 
 bool Directory::open(const std::string& hostPath) {
   close();
-  DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
+  DWORD attributes = ::GetFileAttributesW(widePath(hostPath).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error_.note(attributes == INVALID_FILE_ATTRIBUTES ? int(::GetLastError()) : 0);
     return false;
@@ -99,7 +106,7 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   if (!parent.isOpen() || holdsWin32Wildcard(name)) return false;
   std::string child = joinHostPath(parent.state_->path, name);
   // A symbolic link or junction is not entered.
-  DWORD attributes = ::GetFileAttributesA(win32Path(child).c_str());
+  DWORD attributes = ::GetFileAttributesW(widePath(child).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || isLink(attributes) ||
       !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error_.note(attributes == INVALID_FILE_ATTRIBUTES ? int(::GetLastError()) : 0);
@@ -151,15 +158,17 @@ bool Directory::readEntry(DirEntry& entry) {
     s.given = false;
     if (!s.pending) {
       if (s.search == INVALID_HANDLE_VALUE) return false;
-      if (!::FindNextFileA(s.search, &s.data)) {
+      if (!::FindNextFileW(s.search, &s.data)) {
         if (::GetLastError() != ERROR_NO_MORE_FILES) error_.note(int(::GetLastError()));
         return false;
       }
     }
     s.pending = false;
     if (isDotName(s.data.cFileName)) continue;
+    s.nameSize = narrowName(s.data.cFileName, s.name);
+    if (s.nameSize == 0) continue;  // no name the program could ask for
     DWORD attributes = s.data.dwFileAttributes;
-    entry.name = std::string_view(s.data.cFileName);
+    entry.name = std::string_view(s.name, s.nameSize);
     if (isLink(attributes))
       entry.type = EntryType::unknown;  // what it reaches decides
     else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -208,13 +217,13 @@ std::optional<EntryStat> Directory::statChild(std::string_view name) const {
   std::string child = joinHostPath(s.path, name);
   DWORD attributes;
   EntryStat facts;
-  if (s.given && name == std::string_view(s.data.cFileName)) {
+  if (isGivenEntry(s, name)) {
     attributes = s.data.dwFileAttributes;
     facts = factsFromAttributes(attributes, joinHalves(s.data.nFileSizeHigh, s.data.nFileSizeLow),
                                 s.data.ftLastWriteTime);
   } else {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(win32Path(child).c_str(), GetFileExInfoStandard, &data)) {
+    if (!::GetFileAttributesExW(widePath(child).c_str(), GetFileExInfoStandard, &data)) {
       error_.note(int(::GetLastError()));
       return std::nullopt;
     }

@@ -16,7 +16,7 @@ using namespace win32;
 
 // Windows tells no failure apart from a lock that cannot be had: `error` stays.
 DirectoryLock lockDirectory(const std::string& hostDirectory, int& /*error*/) {
-  HANDLE handle = ::CreateFileA(win32Path(hostDirectory).c_str(), FILE_ADD_FILE,
+  HANDLE handle = ::CreateFileW(widePath(hostDirectory).c_str(), FILE_ADD_FILE,
                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return DirectoryLock::held;  // kept open

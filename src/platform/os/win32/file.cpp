@@ -31,7 +31,7 @@ void closeHandle(HANDLE& handle) {
 // The link itself is opened, not what it points to, so that a link is seen
 // and refused; nothing is emptied by opening.
 HANDLE openForWriting(const std::string& hostPath, DWORD disposition) {
-  return ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_WRITE,
+  return ::CreateFileW(widePath(hostPath).c_str(), GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
@@ -70,7 +70,7 @@ bool isHeld(const BY_HANDLE_FILE_INFORMATION& info) {
 // Whether the entry that the name reaches itself is the held file.
 bool namesHeldFile(const std::string& hostPath) {
   if (removalHold.handle == INVALID_HANDLE_VALUE) return false;
-  HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+  HANDLE handle = ::CreateFileW(widePath(hostPath).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                 nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
@@ -92,7 +92,7 @@ InputFile::~InputFile() { close(); }
 
 bool InputFile::open(const std::string& hostPath) {
   close();
-  HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
+  HANDLE handle = ::CreateFileW(widePath(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error_.note(int(::GetLastError()));
@@ -136,8 +136,16 @@ bool InputFile::seek(std::uint64_t position) {
   if (!state_ || state_->handle == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER to, now;
   to.QuadPart = LONGLONG(position);
-  return ::SetFilePointerEx(state_->handle, to, &now, FILE_BEGIN) &&
-         std::uint64_t(now.QuadPart) == position;
+  if (!::SetFilePointerEx(state_->handle, to, &now, FILE_BEGIN)) {
+    // The file is open: a position it cannot take is the host's failure,
+    // never one that DOS answers.
+    DWORD error = ::GetLastError();
+    error_.note(answersDosQuestion(int(error)) ? int(ERROR_SEEK) : int(error));
+    return false;
+  }
+  if (std::uint64_t(now.QuadPart) == position) return true;
+  error_.note(int(ERROR_SEEK));
+  return false;
 }
 
 std::uint64_t InputFile::size() const { return state_ ? state_->size : 0; }
@@ -227,7 +235,7 @@ void OutputFile::removeAtProcessEnd() {
 
 std::optional<EntryStat> linkStat(const std::string& hostPath) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExA(win32Path(hostPath).c_str(), GetFileExInfoStandard, &data))
+  if (!::GetFileAttributesExW(widePath(hostPath).c_str(), GetFileExInfoStandard, &data))
     return std::nullopt;
   EntryStat facts = factsFromAttributes(
       data.dwFileAttributes, joinHalves(data.nFileSizeHigh, data.nFileSizeLow),
@@ -243,7 +251,7 @@ std::optional<std::string> linkDosAttrib(const std::string&) { return std::nullo
 // deletion does at once, so the name is free again.
 NameRemoval removeFileName(const std::string& hostPath) {
   bool held = namesHeldFile(hostPath);
-  if (!::DeleteFileA(win32Path(hostPath).c_str())) {
+  if (!::DeleteFileW(widePath(hostPath).c_str())) {
     switch (::GetLastError()) {
       case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return NameRemoval::absent;
       case ERROR_ACCESS_DENIED: return NameRemoval::namesFixed;

@@ -104,7 +104,7 @@ ImageFile::~ImageFile() { close(); }
 
 bool ImageFile::open(const std::string& hostPath) {
   close();
-  HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
+  HANDLE handle = ::CreateFileW(widePath(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     state_->error = int(::GetLastError());
@@ -132,7 +132,7 @@ bool ImageFile::open(const std::string& hostPath) {
   // A sparse file's holes take no room on the disk.
   state_->stored = size;
   DWORD high = 0;
-  DWORD low = ::GetCompressedFileSizeA(win32Path(hostPath).c_str(), &high);
+  DWORD low = ::GetCompressedFileSizeW(widePath(hostPath).c_str(), &high);
   if (low != INVALID_FILE_SIZE || ::GetLastError() == NO_ERROR)
     state_->stored = std::min(size, joinHalves(high, low));
   state_->error = 0;

@@ -37,14 +37,14 @@ bool environmentIsCaseSensitive() { return false; }
 std::vector<std::string> environmentNames() { return {}; }
 
 std::optional<std::string> workingDirectory(int& error) {
-  DWORD n = ::GetCurrentDirectoryA(0, nullptr);
-  std::string path(n, '\0');
-  if (n == 0 || (n = ::GetCurrentDirectoryA(n, path.data())) == 0 || n >= path.size()) {
+  DWORD n = ::GetCurrentDirectoryW(0, nullptr);
+  std::wstring path(n, L'\0');
+  if (n == 0 || (n = ::GetCurrentDirectoryW(n, path.data())) == 0 || n >= path.size()) {
     error = int(::GetLastError());
     return std::nullopt;
   }
   path.resize(n);
-  return canonicalPath(path);
+  return canonicalPath(narrowText(path));
 }
 
 namespace {
@@ -68,12 +68,13 @@ std::string diskSpelling(std::string path) {
     if (end == std::string::npos) end = path.size();
     std::string_view component(path.data() + at, end - at);
     if (component.empty() || holdsWin32Wildcard(component)) break;
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(win32Path(path.substr(0, end)).c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(widePath(path.substr(0, end)).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) break;
     ::FindClose(search);
     // A short 8.3 name comes back as the long one.
-    std::string_view spelt(found.cFileName);
+    std::string spelt = narrowText(found.cFileName);
+    if (spelt.empty()) break;
     path.replace(at, component.size(), spelt);
     at += spelt.size() + 1;
   }
@@ -87,14 +88,14 @@ std::string diskSpelling(std::string path) {
 // equal. Links, junctions and substituted or network drives are kept as
 // written: a Windows user names folders by the way they reach them.
 std::string canonicalPath(const std::string& path) {
-  std::string asked = win32Path(path);
-  DWORD n = ::GetFullPathNameA(asked.c_str(), 0, nullptr, nullptr);
+  std::wstring asked = widePath(path);
+  DWORD n = ::GetFullPathNameW(asked.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
-  std::string full(n, '\0');
-  n = ::GetFullPathNameA(asked.c_str(), n, full.data(), nullptr);
+  std::wstring full(n, L'\0');
+  n = ::GetFullPathNameW(asked.c_str(), n, full.data(), nullptr);
   if (n == 0 || n >= full.size()) return path;
   full.resize(n);
-  return hostForm(diskSpelling(plainWin32Path(std::move(full))));
+  return hostForm(diskSpelling(plainWin32Path(narrowText(full))));
 }
 
 std::string unmappedDriveRoot(char letter) { return {letter, ':', '/'}; }
@@ -131,7 +132,7 @@ void blockSignalsForNewThreads() {}
 void unblockSignalsAfterNewThreads() {}
 
 bool isDirectory(const std::string& hostPath) {
-  DWORD attributes = ::GetFileAttributesA(win32Path(hostPath).c_str());
+  DWORD attributes = ::GetFileAttributesW(widePath(hostPath).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -144,6 +145,9 @@ std::string errorText(int error) {
   return n ? std::string(text, n) : "error " + std::to_string(error);
 }
 
+// A path too long (ERROR_FILENAME_EXCED_RANGE) is none of them: the wide
+// calls take every path that a Windows file system can hold, so one that the
+// host still refuses is the host failing.
 bool answersDosQuestion(int error) {
   switch (DWORD(error)) {
     case 0:  // not a file on a disk, not a directory: what DOS sees
@@ -153,7 +157,6 @@ bool answersDosQuestion(int error) {
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
-    case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_INVALID_DRIVE:
     case ERROR_NOT_READY:  // drive not ready, as DOS says it
     case ERROR_BAD_NETPATH:

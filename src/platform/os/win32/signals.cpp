@@ -23,10 +23,16 @@ namespace {
 // from writing a block that the run is writing too.
 SRWLOCK blockLock = SRWLOCK_INIT;
 std::atomic<ConsoleBlock*> keptBlock{nullptr};
+std::atomic<DWORD> outputError{0};  // the first failed block's error
 
+// A block that cannot be written whole is dropped, and the run tells at its
+// end; the next block is tried anew. A closed pipe is such a failure too:
+// Windows ends no process for it, and the run's verdict stands.
 void writeBlockLocked(ConsoleBlock& block) {
   std::size_t end = block.filled.load(std::memory_order_acquire);
-  writeStandardOutput(std::string_view(block.data, end));
+  DWORD error = writeToStandardOutput(std::string_view(block.data, end));
+  DWORD none = 0;
+  if (error != 0) outputError.compare_exchange_strong(none, error);
   block.filled.store(0, std::memory_order_relaxed);
 }
 
@@ -52,14 +58,14 @@ namespace {
 
 std::atomic<bool> breakFlag{false};
 SRWLOCK removeLock = SRWLOCK_INIT;
-std::string* removeOnSignal = nullptr;  // guarded by removeLock
+std::wstring* removeOnSignal = nullptr;  // guarded by removeLock
 
 // Removes the file named by setRemoveOnSignal. It allocates nothing, as the
 // end after a failed allocation calls it too: the name was made a Windows
 // path when it was set.
 void removeListingNow() {
   ::AcquireSRWLockExclusive(&removeLock);
-  if (removeOnSignal && !removeOnSignal->empty()) ::DeleteFileA(removeOnSignal->c_str());
+  if (removeOnSignal && !removeOnSignal->empty()) ::DeleteFileW(removeOnSignal->c_str());
   ::ReleaseSRWLockExclusive(&removeLock);
 }
 
@@ -84,7 +90,7 @@ void installSignalHandlers() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
 
 bool breakRequested() { return breakFlag; }
 
-int standardOutputError() { return 0; }
+int standardOutputError() { return int(outputError.load()); }
 
 void endAtOnce(std::string_view line, int exitCode) {
   restoreInputMode();
@@ -107,8 +113,8 @@ void endByBreak() {
 void setRemoveOnSignal(const std::string& hostPath) {
   // Whatever allocates is done outside the lock, which the end after a
   // failed allocation takes.
-  std::string path = hostPath.empty() ? std::string() : win32Path(hostPath);
-  std::string* fresh = removeOnSignal ? nullptr : new std::string;
+  std::wstring path = hostPath.empty() ? std::wstring() : widePath(hostPath);
+  std::wstring* fresh = removeOnSignal ? nullptr : new std::wstring;
   ::AcquireSRWLockExclusive(&removeLock);
   if (!removeOnSignal) std::swap(removeOnSignal, fresh);
   removeOnSignal->swap(path);

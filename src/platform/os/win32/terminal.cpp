@@ -92,22 +92,27 @@ std::size_t wholeCharacterLength(std::string_view text) {
   return size;
 }
 
-void writeWide(HANDLE console, const WCHAR* text, std::size_t size) {
+// 0, or the error of the write that failed.
+DWORD writeWide(HANDLE console, const WCHAR* text, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
-    if (!::WriteConsoleW(console, text, DWORD(size), &written, nullptr) || written == 0) return;
+    if (!::WriteConsoleW(console, text, DWORD(size), &written, nullptr)) return ::GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
     text += written;
     size -= written;
   }
+  return 0;
 }
 
 // The console is given UTF-16, which it shows whatever its code page, so a
 // DOS glyph drawn in UTF-8 appears as itself and not as "?". A character cut
-// off at the end of one write is kept for the next.
-void writeConsoleText(HANDLE console, std::string_view utf8) {
+// off at the end of one write is kept for the next. 0, or the error of the
+// first write that failed; nothing more is written after it.
+DWORD writeConsoleText(HANDLE console, std::string_view utf8) {
   static char text[kConsoleChunk];  // the bytes kept from the last write first
   static std::size_t kept = 0;
   WCHAR wide[kConsoleChunk];
+  DWORD error = 0;
   while (!utf8.empty()) {
     std::size_t taken = std::min(utf8.size(), kConsoleChunk - kept);
     std::memcpy(text + kept, utf8.data(), taken);
@@ -117,10 +122,11 @@ void writeConsoleText(HANDLE console, std::string_view utf8) {
     int converted = whole == 0 ? 0
                                : ::MultiByteToWideChar(CP_UTF8, 0, text, int(whole), wide,
                                                        int(kConsoleChunk));
-    if (converted > 0) writeWide(console, wide, std::size_t(converted));
+    if (converted > 0 && error == 0) error = writeWide(console, wide, std::size_t(converted));
     kept = size - whole;
     std::memmove(text, text + whole, kept);
   }
+  return error;
 }
 
 }  // namespace
@@ -133,17 +139,14 @@ bool standardOutputIsTerminal() { return isConsole(standardOutput()); }
 bool standardInputIsTerminal() { return isConsole(standardInput()); }
 
 // A pipe or a file gets the bytes as they are.
-int writeStandardOutput(std::string_view bytes) {
+DWORD win32::writeToStandardOutput(std::string_view bytes) {
   HANDLE output = standardOutput();
-  if (!output || output == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  if (isConsole(output)) {
-    writeConsoleText(output, bytes);
-    return 0;
-  }
-  if (writeAll(output, bytes)) return 0;
-  DWORD error = ::GetLastError();
-  return error != 0 ? int(error) : ERROR_HANDLE_DISK_FULL;
+  if (!output || output == INVALID_HANDLE_VALUE) return 0;
+  if (isConsole(output)) return writeConsoleText(output, bytes);
+  return writeAll(output, bytes) ? 0 : ::GetLastError();
 }
+
+int writeStandardOutput(std::string_view bytes) { return int(win32::writeToStandardOutput(bytes)); }
 
 void writeStandardError(std::string_view line) {
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);

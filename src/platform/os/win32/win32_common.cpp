@@ -5,9 +5,6 @@
 namespace vorna::os::win32 {
 namespace {
 
-// Paths this long or longer get the "\\?\" prefix, which lifts MAX_PATH.
-constexpr std::size_t kLongPath = 240;
-
 std::int64_t unixSeconds(const FILETIME& time) {
   // FILETIME counts 100-nanosecond steps from 1601-01-01.
   constexpr std::int64_t kEpochDifference = 116444736000000000LL;
@@ -25,19 +22,6 @@ bool hasDriveLetterPrefix(std::string_view path) {
 
 bool holdsWin32Wildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
-}
-
-std::string win32Path(std::string_view hostPath) {
-  std::string path(hostPath);
-  std::replace(path.begin(), path.end(), '/', '\\');
-  if (path.size() == 2 && hasDriveLetterPrefix(path)) path += '\\';
-  if (path.size() >= kLongPath && path.compare(0, 4, "\\\\?\\") != 0) {
-    if (hasDriveLetterPrefix(path) && path.size() > 2 && path[2] == '\\')
-      path.insert(0, "\\\\?\\");
-    else if (path.compare(0, 2, "\\\\") == 0)
-      path.replace(0, 2, "\\\\?\\UNC\\");
-  }
-  return path;
 }
 
 std::string plainWin32Path(std::string path) {
@@ -70,7 +54,7 @@ EntryStat factsFromAttributes(DWORD attributes, std::uint64_t size, const FILETI
 }
 
 std::optional<FollowedFacts> followedFacts(const std::string& hostPath) {
-  HANDLE handle = ::CreateFileA(win32Path(hostPath).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+  HANDLE handle = ::CreateFileW(widePath(hostPath).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info;
@@ -91,7 +75,11 @@ bool writeAll(HANDLE handle, std::string_view bytes, std::size_t chunk) {
   while (!bytes.empty()) {
     DWORD written = 0;
     DWORD size = DWORD(std::min(bytes.size(), chunk));
-    if (!::WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0) return false;
+    if (!::WriteFile(handle, bytes.data(), size, &written, nullptr)) return false;
+    if (written == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);  // nothing taken, and no word why
+      return false;
+    }
     bytes.remove_prefix(written);
   }
   return true;

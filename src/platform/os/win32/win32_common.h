@@ -1,5 +1,5 @@
 // What the Win32 layer's files share: the Windows headers, host paths in the
-// form the Win32 calls take, and the facts of an entry.
+// form the wide Win32 calls take, and the facts of an entry.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/os/directory.h"
+#include "platform/os/win32/wide_names.h"
 
 namespace vorna::os::win32 {
 
@@ -27,10 +28,6 @@ bool hasDriveLetterPrefix(std::string_view path);
 // cannot be asked about by name.
 bool holdsWin32Wildcard(std::string_view name);
 
-// A host path as the Win32 calls take it: backslashes, a bare "X:" read as
-// that drive's root (not its current directory), and the long-path prefix
-// where the path needs it.
-std::string win32Path(std::string_view hostPath);
 // A path without the long-path prefix, and its drive letter in capitals.
 std::string plainWin32Path(std::string path);
 // A path as Win32 writes it, in the host form ("/" between components).
@@ -48,7 +45,8 @@ struct FollowedFacts {
 };
 std::optional<FollowedFacts> followedFacts(const std::string& hostPath);
 
-// Writes all of it, at most `chunk` bytes a call; false on an error.
+// Writes all of it, at most `chunk` bytes a call; false on an error, which
+// GetLastError then tells (ERROR_WRITE_FAULT for a write that took nothing).
 bool writeAll(HANDLE handle, std::string_view bytes, std::size_t chunk = std::size_t(1) << 30);
 
 }  // namespace vorna::os::win32
