@@ -78,3 +78,21 @@ run_example() {
   shift 2
   (cd "$drive/DAXL" && VORNACHK_DRIVE_C="$drive" "$program" "$@")
 }
+
+# cross_triple ARCH, cross_qemu ARCH: the GNU triple of Debian's cross
+# compiler for a Linux target of tools/test-cross (aarch64, armhf, s390x),
+# and the qemu-user program that runs its binaries.
+cross_triple() {
+  case "$1" in
+    aarch64) echo aarch64-linux-gnu ;;
+    armhf) echo arm-linux-gnueabihf ;;
+    s390x) echo s390x-linux-gnu ;;
+    *) fail "no Linux target $1" ;;
+  esac
+}
+cross_qemu() {
+  case "$1" in
+    armhf) echo qemu-arm ;;
+    *) echo "qemu-$1" ;;
+  esac
+}
