@@ -96,3 +96,13 @@ cross_qemu() {
     *) echo "qemu-$1" ;;
   esac
 }
+
+# 32-bit Wine, for the win32 build: Debian's wine32 is of the i386
+# architecture, which dpkg is told of first.
+ensure_wine32() {
+  [ ! -x /usr/lib/wine/wine ] || return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+  apt_install wine wine32
+}
