@@ -106,3 +106,11 @@ ensure_wine32() {
   dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
   apt_install wine wine32
 }
+
+# What tools/test-cross, tools/test-windows and tools/release build and run
+# with, as COMMAND=PACKAGE for ensure_tools.
+cross_tools=(aarch64-linux-gnu-g++=g++-aarch64-linux-gnu
+  arm-linux-gnueabihf-g++=g++-arm-linux-gnueabihf s390x-linux-gnu-g++=g++-s390x-linux-gnu
+  x86_64-w64-mingw32-g++-posix=g++-mingw-w64-x86-64 i686-w64-mingw32-g++-posix=g++-mingw-w64-i686
+  qemu-aarch64=qemu-user wine=wine /usr/lib/wine/wine64=wine64 dpkg-deb=dpkg lintian=lintian
+  zip=zip unzip=unzip file=file readelf=binutils localedef=libc-bin)
