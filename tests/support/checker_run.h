@@ -55,6 +55,11 @@ std::vector<std::string> inheritedEnvironment(bool dropLocale);
 // binary cannot be started.
 [[noreturn]] void execChecker(const std::string& cwd, std::vector<std::string>& args,
                               std::vector<std::string>& env);
+// The same in the working directory the child already has. On a cross
+// build both start the program through the build's emulator.
+[[noreturn]] void execCheckerHere(std::vector<std::string>& args, std::vector<std::string>& env);
+// Whether the program starts under an emulator (a cross build's tests).
+bool startsUnderEmulator();
 // vornachk.log of a run in `cwd`, when it is a regular file: a FIFO of that
 // name would never end.
 std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd);
