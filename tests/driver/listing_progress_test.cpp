@@ -74,6 +74,9 @@ Shown progressBetweenReportLines(const std::string& screen) {
   }
   if (rest != "\r" + std::string(lastLength, ' ') + "\r")
     shown.error = "not erased as it should be: " + testing::PrintToString(rest);
+  // The last line is at most a tenth of a second old when the walk ends, so
+  // it has counted most of the chain.
+  if (directories < kDepth / 2 || files < kDepth / 2) shown.error = "counts short of the tree";
   if (directories > kDepth + 10 || files > kDepth + 20) shown.error = "counts beyond the tree";
   return shown;
 }
