@@ -14,11 +14,12 @@ constexpr auto kRewriteTime = std::chrono::milliseconds(100);
 
 std::string progressLine(char drive, const WalkCounts& counts) {
   std::string line = "vornachk: listing drive ";
-  line.append({drive, ':'}).append(", ");
-  line.append(std::to_string(counts.directories.load(std::memory_order_relaxed)));
-  line.append(" directories and ");
-  line.append(std::to_string(counts.files.load(std::memory_order_relaxed)));
-  line.append(" files so far");
+  line += drive;
+  line += ":, ";
+  line += std::to_string(counts.directories.load(std::memory_order_relaxed));
+  line += " directories and ";
+  line += std::to_string(counts.files.load(std::memory_order_relaxed));
+  line += " files so far";
   return line;
 }
 
@@ -61,7 +62,8 @@ void ListingProgress::showUntilStopped() {
 void ListingProgress::show() {
   std::string line = progressLine(drive_, counts_);
   if (line == shown_) return;
-  std::string bytes = "\r" + line;
+  std::string bytes(1, '\r');
+  bytes += line;
   if (shown_.size() > line.size()) bytes.append(shown_.size() - line.size(), ' ');
   os::writeStandardErrorBytes(bytes);
   shown_ = std::move(line);
@@ -69,7 +71,10 @@ void ListingProgress::show() {
 
 void ListingProgress::erase() {
   if (shown_.empty()) return;
-  os::writeStandardErrorBytes("\r" + std::string(shown_.size(), ' ') + "\r");
+  std::string blanks(shown_.size() + 2, ' ');
+  blanks.front() = '\r';
+  blanks.back() = '\r';
+  os::writeStandardErrorBytes(blanks);
   shown_.clear();
 }
 
