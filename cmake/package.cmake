@@ -61,8 +61,8 @@ ALIASIN.LST. It probes the directories and files they name, finds the UUCP
 execute files and the hosts they come from, and reports what is wrong, line
 by line, on the console and in a log, with the verdicts, messages and exit
 codes of the DOS program it was ported from. DOS drives are mapped onto
-directories by environment variables, and a DOS disk image can be checked
-as it is mounted.]=])
+directories by environment variables, and the FAT volume of a DOS disk
+image or of a card is read directly, without mounting it.]=])
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CMAKE_CROSSCOMPILING)

@@ -161,6 +161,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     }
     ::dup2(errors[1], 2);
     for (int fd : {input[0], output[0], output[1], errors[0], errors[1]}) ::close(fd);
+    if (options.closeStandardOutput) ::close(1);
     for (int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);
     if (options.addressSpaceLimit) {
       struct rlimit limit = {rlim_t(options.addressSpaceLimit), rlim_t(options.addressSpaceLimit)};

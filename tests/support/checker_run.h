@@ -21,6 +21,7 @@ struct RunOptions {
   int userId = -1;                       // the run drops to this user and group (POSIX, as root)
   std::string binary;                    // the program to run; empty: the build's (POSIX)
   std::string standardOutput;            // a file for standard output in place of the pipe (POSIX)
+  bool closeStandardOutput = false;      // standard output closed when the program starts (POSIX)
   unsigned long addressSpaceLimit = 0;   // RLIMIT_AS of the run in bytes (POSIX); 0: as inherited
   // RLIMIT_FSIZE of the run in bytes (POSIX), with SIGXFSZ ignored: a write
   // beyond it fails (EFBIG) as a write to a full disk fails. 0: as inherited.

@@ -10,6 +10,7 @@
 namespace vorna::os {
 
 // Makes sure descriptors 0, 1 and 2 are open, so no file takes their place.
+// A closed standard output stays one that takes no write.
 void guardStandardDescriptors();
 std::optional<std::string> environment(const char* name);
 // Environment names are told apart by letter case (POSIX) or not (Windows).
