@@ -31,8 +31,10 @@
 #include "platform/drive_table_setup.h"
 #include "platform/os/posix/system_calls.h"
 #include "image_builder.h"
+#include "support/checker_run.h"
 #include "support/memory_run.h"
 #include "support/messages.h"
+#include "support/ordinary_user.h"
 
 namespace vorna::test {
 namespace {
@@ -489,6 +491,29 @@ TEST(HostFailureOfTheRealProgram, ARealInputOutputError) {
   EXPECT_EQ(run.console.find("Zero length"), std::string::npos) << run.console;
   EXPECT_NE(run.console.find("Checking NEWS.LST\n\nChecking ALIASIN.LST\n"), std::string::npos)
       << run.console;
+}
+
+// A file the user may not read is what DOS calls a file that cannot be
+// opened, no failure of the host: an ALIASIN.LST refused to an ordinary
+// user is found and then reads as empty, with nothing on standard error.
+// Root reads everything, so the run drops to an ordinary user.
+TEST(HostFailureOfTheRealProgram, APermissionRefusedIsNoHostFailure) {
+  ORDINARY_USER_OR_SKIP(user);
+  TempTree tree;
+  writeSetup(tree, false, "gate", true);
+  CheckerRun empty;
+  {
+    TempTree emptied;
+    writeSetup(emptied, false, "gate", true);
+    emptied.writeFile("DAXL/ALIASIN.LST", "");
+    empty = runChecker(emptied);
+  }
+  openToEveryone(tree);
+  tree.setMode("DAXL/ALIASIN.LST", 0);
+  CheckerRun run = runChecker(tree, {.userId = user});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, empty.console);
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 namespace vorna::test {
 
+// The exit code of a run that could not make its check: the port's set-up
+// refused, another check running in the directory, a host failure.
+inline constexpr int kExitCheckNotMade = 2;
+
 // A run without VORNA.CTL, banner included.
 inline std::vector<std::string> noControlFileLines() {
   return {std::string(kBanner), "", "ERROR: VORNA.CTL not found.", "",
