@@ -15,6 +15,7 @@
 #include "hosts/host_search.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/memory_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -26,13 +27,14 @@ using Lines = std::vector<std::string>;
 struct PathFault {
   std::string suffix;
   bool whenReadBack = false;  // only an open for reading, and its descriptor
+  int error = EIO;
   int fd = -1;
   bool failed = false;
   bool matches(const char* path) const { return std::string_view(path).ends_with(suffix); }
   bool failNow() {
     if (failed) return false;
     failed = true;
-    errno = EIO;
+    errno = error;
     return true;
   }
 };
@@ -82,7 +84,7 @@ void failRead() {
   };
 }
 
-enum class Fault { none, root, lstat, unlink, openBack, fstatBack, readBack };
+enum class Fault { none, root, lstat, unlink, openBack, goneBack, fstatBack, readBack };
 
 struct Case {
   const char* what;
@@ -96,14 +98,16 @@ struct Case {
 void install(Fault fail, const std::string& root) {
   os::restoreSystemCalls();
   real = os::systemCalls();
-  bool readBack = fail == Fault::openBack || fail == Fault::fstatBack || fail == Fault::readBack;
+  bool readBack = fail == Fault::openBack || fail == Fault::goneBack ||
+                  fail == Fault::fstatBack || fail == Fault::readBack;
   fault = PathFault{fail == Fault::root ? root : "vornachk.$$$", readBack};
+  if (fail == Fault::goneBack) fault.error = ENOENT;
   switch (fail) {
     case Fault::none: break;
     case Fault::root: failOpenAt(); break;
     case Fault::lstat: failLstat(); break;
     case Fault::unlink: failUnlink(); break;
-    case Fault::openBack: failOpen(); break;
+    case Fault::openBack: case Fault::goneBack: failOpen(); break;
     case Fault::fstatBack: failFstat(); break;
     case Fault::readBack: failRead(); break;
   }
@@ -145,6 +149,9 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
        create + kEio, false},
       {"EIO on the open of the drive's root", nullptr, Fault::root, kNone, "", false},
       {"EIO on its open when read back", nullptr, Fault::openBack, kNone, "", false},
+      // No host failure, so the disk tells nothing: the search tells it.
+      {"gone when read back (ENOENT on its open)", nullptr, Fault::goneBack, kNone,
+       "vornachk: cannot read back the drive listing vornachk.$$$: it cannot be opened", false},
       {"EIO on its fstat when read back", nullptr, Fault::fstatBack, kNone, "", false},
       {"EIO on its read when read back", nullptr, Fault::readBack, kNone, "", false},
   };
@@ -169,7 +176,7 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
       run.endRun(0);
     });
     os::restoreSystemCalls();
-    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(exitCode, kExitCheckNotMade);
     Lines expected = {"Searching for *.X files..."};
     expected.insert(expected.end(), c.report.begin(), c.report.end());
     EXPECT_EQ(memory.lines(), expected);
