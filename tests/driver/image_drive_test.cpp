@@ -28,6 +28,7 @@ struct Board {
   std::vector<std::string> hiddenSpool;  // hidden X files after them
   std::vector<std::pair<std::string, std::string>> far;  // C:\FAR's
   bool loopInFirstX = false;
+  std::string control;  // C:\DAXL\VORNA.CTL's bytes; empty: none in the image
 };
 
 // Lays the board's volume into `image` at `offset`; gives the volume's size.
@@ -36,6 +37,7 @@ std::uint64_t writeBoard(SparseImage& image, std::uint64_t offset, const Board& 
   image.resize(std::max(image.size(), offset + fat.volumeBytes()));
   std::uint32_t daxl = fat.addDirectory(FatBuilder::kRoot, "DAXL");
   fat.addFile(daxl, "USERLOG.BBS", "users");
+  if (!board.control.empty()) fat.addFile(daxl, "VORNA.CTL", board.control);
   std::uint32_t uucp = fat.addDirectory(FatBuilder::kRoot, "UUCP");
   std::uint32_t spool = fat.addDirectory(uucp, "SPOOL");
   bool first = true;
@@ -191,6 +193,10 @@ TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
            ": no FAT boot sector and no partition table\n"},
       {"good.img", {{"VORNACHK_PARTITION_C", "x"}},
        "vornachk: VORNACHK_PARTITION_C=x is not a partition number (1 to 99)\n"},
+      {"good.img", {{"VORNACHK_PARTITION_C", "0"}},
+       "vornachk: VORNACHK_PARTITION_C=0 is not a partition number (1 to 99)\n"},
+      {"good.img", {{"VORNACHK_PARTITION_C", "100"}},
+       "vornachk: VORNACHK_PARTITION_C=100 is not a partition number (1 to 99)\n"},
   };
   for (const Case& c : cases) {
     auto env = c.env;
@@ -199,8 +205,27 @@ TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
     EXPECT_EQ(run.exitCode, 2) << c.image;
     EXPECT_EQ(run.console, "") << c.image;
     EXPECT_FALSE(run.log) << c.image;
-    EXPECT_TRUE(run.errors.starts_with(c.error)) << run.errors;
-    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    EXPECT_EQ(run.errors, c.error);
+  }
+}
+
+// A VORNA.CTL with Unix line ends in the image has no host file that
+// unix2dos could mend: no line names an empty host path for it; a hint
+// about it names the image.
+TEST(ImageDrive, NoLineEndsHintNamesAnEmptyFile) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  std::string control;
+  for (const std::string& line : goodControlLines()) control += line + "\n";
+  tree.writeFile("bbs.img", imageOf(Board{.control = control}));
+  CheckerRun run = runChecker(
+      tree, {.mapDriveC = false,
+             .env = {{"VORNACHK_DRIVE_C", tree.path("bbs.img")}, {"VORNACHK_CWD", "C:\\DAXL"}}});
+  EXPECT_EQ(run.exitCode, 2) << run.console;
+  for (const std::string& line : consoleLines(run.errors)) {
+    if (line.find("Unix line ends") == std::string::npos) continue;
+    EXPECT_NE(line.find(tree.path("bbs.img")), std::string::npos) << line;
+    EXPECT_EQ(line.find("unix2dos  "), std::string::npos) << line;
   }
 }
 
