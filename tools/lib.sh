@@ -63,6 +63,19 @@ cmake_build() {
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
+# skip_reasons DIR: each test that the last ctest run in build directory DIR
+# skipped, with the reason its GTEST_SKIP gave (the line after "Skipped").
+skip_reasons() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /: Skipped$/ {
+         reason = ""
+         if ((getline reason) <= 0 || reason ~ /^\[  SKIPPED \]/) reason = "(no reason given)"
+         print "  " name ": " reason
+       }' "$log"
+}
+
 # copy_example NAME DRIVE: the good example set-up in directory DRIVE, with
 # the variant NAME (any name but good) copied over it.
 copy_example() {

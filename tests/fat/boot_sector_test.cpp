@@ -2,6 +2,7 @@
 // follows from the count of clusters alone.
 #include <gtest/gtest.h>
 
+#include "fat_printers.h"
 #include "image_builder.h"
 #include "volume_reading.h"
 
@@ -12,6 +13,10 @@ struct TypeCase {
   std::uint32_t clusters;
   FatType type;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* out) {
+  *out << c.clusters << " clusters";
+}
 
 class FatTypeByClusterCount : public ::testing::TestWithParam<TypeCase> {};
 
@@ -43,6 +48,8 @@ struct UnsoundCase {
   std::string_view bytes;
   const char* problem;
 };
+
+void PrintTo(const UnsoundCase& c, std::ostream* out) { *out << c.name; }
 
 class UnsoundBootSector : public ::testing::TestWithParam<UnsoundCase> {};
 

@@ -3,6 +3,7 @@
 // never entries passed over.
 #include <gtest/gtest.h>
 
+#include "fat_printers.h"
 #include "image_builder.h"
 #include "volume_reading.h"
 
