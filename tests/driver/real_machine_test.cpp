@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "support/checker_run.h"
+#include "support/ordinary_user.h"
 
 namespace vorna::test {
 namespace {
@@ -53,7 +54,7 @@ TEST(RealMachine, HardLinksKeepTheirBytes) {
 // A directory between the drive's root and the current directory that may
 // be entered but not read (mode 711) changes no verdict for an ordinary user.
 TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the checker as another user";
+  ORDINARY_USER_OR_SKIP(user);
   TempTree tree;
   writeGoodSetup(tree);
   tree.makeDir("BBS");
@@ -74,7 +75,7 @@ TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
   std::filesystem::copy_file(VORNACHK_BINARY, tree.path("BIN/vornachk"));
   tree.setMode("BIN/vornachk", 0755);
   CheckerRun run =
-      runChecker(tree, {.cwd = "BBS/DAXL", .userId = 65534, .binary = tree.path("BIN/vornachk")});
+      runChecker(tree, {.cwd = "BBS/DAXL", .userId = user, .binary = tree.path("BIN/vornachk")});
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_NE(run.console.find("Your host name \"gate\" was found."), std::string::npos)
       << run.console;
