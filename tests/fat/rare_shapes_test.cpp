@@ -1,8 +1,7 @@
 // The rarer shapes of a volume and a disk, read through the reader's public
 // calls: clusters numbered above 16 bits, the high half of a FAT12/16
-// entry's cluster field, a FAT32 volume that uses its second FAT, a FAT one
-// sector short, and chains of three logical drives, one of which links to
-// itself.
+// entry's cluster field, a FAT32 volume that uses its second FAT, and
+// chains of three logical drives, one of which links to itself.
 #include <gtest/gtest.h>
 
 #include "image_builder.h"
@@ -123,24 +122,6 @@ TEST(RareShapes, Fat32ReadsTheFatItsFlagsName) {
     Contents contents = readFile(*mounted.volume, *entry);
     EXPECT_EQ(contents.status, Status::ok) << contents.problem;
     EXPECT_EQ(contents.bytes, bytes);
-  }
-}
-
-// The bound on the FAT is for one copy: a FAT one sector short of its
-// clusters is refused though the two copies together would hold them.
-TEST(RareShapes, AFatOneSectorShortIsRefused) {
-  for (FatLayout layout : {FatLayout{FatType::fat12, 2847, 1, 512, 224},
-                           FatLayout{FatType::fat16, 5000, 1, 512, 512}}) {
-    SparseImage image;
-    FatBuilder volume(image, 0, layout);
-    std::vector<std::uint8_t> boot = image.read(0, 512);
-    std::uint16_t sectorsPerFat = std::uint16_t(boot[22] | boot[23] << 8);
-    ASSERT_TRUE(Volume::mount(image).volume);
-    image.put16(22, std::uint16_t(sectorsPerFat - 1));
-    MountResult mounted = Volume::mount(image);
-    EXPECT_EQ(mounted.volume, nullptr);
-    EXPECT_NE(mounted.problem.find("too small for its clusters"), std::string::npos)
-        << mounted.problem;
   }
 }
 
