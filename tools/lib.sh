@@ -63,6 +63,38 @@ cmake_build() {
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
+# skip_reasons DIR: each test that the last ctest run in build directory DIR
+# skipped, with the reason its GTEST_SKIP gave (the line after "Skipped").
+skip_reasons() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /: Skipped$/ {
+         reason = ""
+         if ((getline reason) <= 0 || reason ~ /^\[  SKIPPED \]/) reason = "(no reason given)"
+         print "  " name ": " reason
+       }' "$log"
+}
+
+# lost_starts DIR: the numbers of the tests that failed in the last ctest run
+# in build directory DIR without printing anything at all. Every test
+# program prints GoogleTest's first line ("Running main() from ...") as soon
+# as it runs, so such a test program was never started: the sign that Wine,
+# on a loaded machine, lost its start.
+lost_starts() {
+  local dir=$1/Testing/Temporary
+  [ -f "$dir/LastTestsFailed.log" ] && [ -f "$dir/LastTest.log" ] || return 0
+  awk 'FNR == NR { split($0, f, ":"); failed[f[1]] = 1; next }
+       /^[0-9]+\/[0-9]+ Test: / { split($1, n, "/"); number = n[1] }
+       /^Output:$/ { getline; lines = 0; inside = 1; next }
+       inside && /^<end of output>$/ {
+         inside = 0
+         if (lines == 0 && number in failed) print number
+         next
+       }
+       inside && NF > 0 { lines++ }' "$dir/LastTestsFailed.log" "$dir/LastTest.log"
+}
+
 # copy_example NAME DRIVE: the good example set-up in directory DRIVE, with
 # the variant NAME (any name but good) copied over it.
 copy_example() {

@@ -300,6 +300,9 @@ TEST_F(DiskImages, DamageMetDuringTheRunIsToldAndTheRunCannotPass) {
     EXPECT_TRUE(line.ends_with(why)) << line;
     EXPECT_TRUE(told.insert(line).second) << "told twice: " << line;
   }
+  // The search for the X files meets the loop itself and tells it.
+  EXPECT_EQ(told.count("vornachk: cannot search for C:\\UUCP\\SPOOL\\*.x" + why), 1u)
+      << run.errors;
 }
 
 TEST_F(DiskImages, CurrentDirectoryGivenOnEitherKindOfDrive) {

@@ -14,43 +14,67 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "driver/run_driver.h"
 #include "platform/drive_table_setup.h"
 #include "platform/os/posix/system_calls.h"
+#include "image_builder.h"
+#include "support/checker_run.h"
 #include "support/memory_run.h"
 #include "support/messages.h"
+#include "support/ordinary_user.h"
 
 namespace vorna::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-enum Kind {
-  kOpen, kOpenAt, kClose, kRead, kWrite, kWritev, kFstat, kFstatAt, kLstat, kFtruncate,
-  kLseek, kUnlink, kReadDirectory, kGetDosAttrib, kGetPathDosAttrib, kKinds
-};
-constexpr const char* kKindNames[kKinds] = {
-    "open", "openat", "close", "read", "write", "writev", "fstat", "fstatat", "lstat",
-    "ftruncate", "lseek", "unlink", "readDirectory", "getDosAttrib", "getPathDosAttrib"};
+// The rows of the fault table, each by its number there and its name.
+constexpr std::size_t kKinds = std::tuple_size_v<decltype(os::kSystemCallRows)>;
+using Kind = std::size_t;
+
+template <std::size_t... Row>
+constexpr std::array<const char*, kKinds> rowNames(std::index_sequence<Row...>) {
+  return {std::get<Row>(os::kSystemCallRows).first...};
+}
+constexpr std::array<const char*, kKinds> kKindNames = rowNames(std::make_index_sequence<kKinds>());
+
+constexpr Kind kindNamed(std::string_view name) {
+  for (Kind kind = 0; kind < kKinds; ++kind)
+    if (name == kKindNames[kind]) return kind;
+  return kKinds;
+}
+constexpr Kind kOpen = kindNamed("open"), kOpenAt = kindNamed("openat"),
+               kClose = kindNamed("close"), kRead = kindNamed("read"),
+               kUnlink = kindNamed("unlink"), kLstat = kindNamed("lstat"),
+               kReadDirectory = kindNamed("readDirectory"),
+               kDuplicate = kindNamed("duplicate"), kGetDosAttrib = kindNamed("getDosAttrib"),
+               kGetPathDosAttrib = kindNamed("getPathDosAttrib");
 
 // Counts the calls of each kind, fails the chosen one, and remembers which
 // file each descriptor is open on, so that a failure can be put down to it.
 struct Faults {
   std::array<std::atomic<long>, kKinds> calls{};
-  int failKind = -1;
+  Kind failKind = kKinds;
   long failAt = 0;
   std::string failedOn;  // the path the failed call was about
   std::mutex lock;
   std::map<int, std::string> opened;
   std::array<std::vector<std::string>, kKinds> about;  // what each call was about
 
-  void reset(int kind, long at) {
+  void reset(Kind kind, long at) {
     for (auto& count : calls) count = 0;
     failKind = kind;
     failAt = at;
@@ -72,80 +96,64 @@ struct Faults {
     auto found = opened.find(fd);
     return found == opened.end() ? std::string() : found->second;
   }
-  int remember(int fd, std::string path) {
-    if (fd >= 0) {
-      std::lock_guard<std::mutex> hold(lock);
-      opened[fd] = std::move(path);
-    }
-    return fd;
+  void remember(int fd, std::string path) {
+    if (fd < 0) return;
+    std::lock_guard<std::mutex> hold(lock);
+    opened[fd] = std::move(path);
   }
 };
 
 Faults faults;
 os::SystemCalls real;
 
-int fOpen(const char* p, int f, mode_t m) {
-  return faults.fail(kOpen, p) ? -1 : faults.remember(real.open(p, f, m), p);
+// What a call is about, from its first arguments: a path, a descriptor's
+// path, or a name in a directory open on a descriptor.
+template <typename... Rest>
+std::string aboutOf(const char* path, Rest...) { return path; }
+template <typename... Rest>
+std::string aboutOf(int fd, const char* path, Rest...) { return faults.pathOf(fd) + "/" + path; }
+template <typename First, typename... Rest>
+std::string aboutOf(First first, Rest...) {
+  if constexpr (std::is_same_v<First, int>) return faults.pathOf(first);
+  return {};
 }
-int fOpenAt(int d, const char* p, int f, mode_t m) {
-  std::string about = faults.pathOf(d) + "/" + p;
-  return faults.fail(kOpenAt, about) ? -1 : faults.remember(real.openat(d, p, f, m), about);
+inline std::string aboutOf() { return {}; }
+
+template <typename Result>
+Result failedResult() {
+  if constexpr (std::is_pointer_v<Result>) return nullptr;
+  else return Result(-1);
 }
-int fClose(int fd) { return faults.fail(kClose, faults.pathOf(fd)) ? -1 : real.close(fd); }
-ssize_t fRead(int fd, void* b, std::size_t n) {
-  return faults.fail(kRead, faults.pathOf(fd)) ? -1 : real.read(fd, b, n);
-}
-ssize_t fWrite(int fd, const void* b, std::size_t n) {
-  return faults.fail(kWrite, faults.pathOf(fd)) ? -1 : real.write(fd, b, n);
-}
-ssize_t fWritev(int fd, const struct iovec* v, int n) {
-  return faults.fail(kWritev, faults.pathOf(fd)) ? -1 : real.writev(fd, v, n);
-}
-int fFstat(int fd, struct stat* st) {
-  return faults.fail(kFstat, faults.pathOf(fd)) ? -1 : real.fstat(fd, st);
-}
-int fFstatAt(int d, const char* p, struct stat* st, int f) {
-  return faults.fail(kFstatAt, faults.pathOf(d) + "/" + p) ? -1 : real.fstatat(d, p, st, f);
-}
-int fLstat(const char* p, struct stat* st) {
-  return faults.fail(kLstat, p) ? -1 : real.lstat(p, st);
-}
-int fFtruncate(int fd, off_t n) {
-  return faults.fail(kFtruncate, faults.pathOf(fd)) ? -1 : real.ftruncate(fd, n);
-}
-off_t fLseek(int fd, off_t at, int whence) {
-  return faults.fail(kLseek, faults.pathOf(fd)) ? -1 : real.lseek(fd, at, whence);
-}
-int fUnlink(const char* p) { return faults.fail(kUnlink, p) ? -1 : real.unlink(p); }
-long fReadDirectory(int fd, char* b, std::size_t n) {
-  return faults.fail(kReadDirectory, faults.pathOf(fd)) ? -1 : real.readDirectory(fd, b, n);
-}
-long fGetDosAttrib(int fd, char* b, std::size_t n) {
-  return faults.fail(kGetDosAttrib, faults.pathOf(fd)) ? -1 : real.getDosAttrib(fd, b, n);
-}
-long fGetPathDosAttrib(const char* p, bool follow, char* b, std::size_t n) {
-  return faults.fail(kGetPathDosAttrib, p) ? -1 : real.getPathDosAttrib(p, follow, b, n);
+
+// The stand-in of one row: counted, failed when its turn comes, and the
+// descriptors it opens remembered with what they are open on.
+template <Kind Row, typename Call>
+struct Stand;
+template <Kind Row, typename Result, typename... Arguments>
+struct Stand<Row, Result (*)(Arguments...)> {
+  static Result call(Arguments... arguments) {
+    std::string about = aboutOf(arguments...);
+    if (faults.fail(Row, about)) return failedResult<Result>();
+    auto row = std::get<Row>(os::kSystemCallRows).second;
+    Result result = (real.*row)(arguments...);
+    if constexpr (Row == kOpen || Row == kOpenAt || Row == kDuplicate) faults.remember(result, about);
+    return result;
+  }
+};
+
+template <std::size_t... Row>
+void installStands(std::index_sequence<Row...>) {
+  os::SystemCalls& table = os::systemCalls();
+  ((table.*std::get<Row>(os::kSystemCallRows).second =
+        &Stand<Row, std::remove_reference_t<decltype(table.*std::get<Row>(
+                        os::kSystemCallRows).second)>>::call),
+   ...);
 }
 
 void installFaults() {
   os::restoreSystemCalls();
   real = os::systemCalls();
-  os::SystemCalls& table = os::systemCalls();
-  table.open = fOpen;
-  table.openat = fOpenAt;
-  table.close = fClose;
-  table.read = fRead;
-  table.write = fWrite;
-  table.writev = fWritev;
-  table.fstat = fFstat;
-  table.fstatat = fFstatAt;
-  table.lstat = fLstat;
-  table.ftruncate = fFtruncate;
-  table.lseek = fLseek;
-  table.unlink = fUnlink;
-  table.readDirectory = fReadDirectory;
-  table.getDosAttrib = fGetDosAttrib;
-  table.getPathDosAttrib = fGetPathDosAttrib;
+  installStands(std::make_index_sequence<kKinds>());
 }
 
 struct Outcome {
@@ -154,14 +162,73 @@ struct Outcome {
   Lines notes;
 };
 
-// A whole run in the test process, from the banner on, in C:\DAXL.
-Outcome runWhole(const TempTree& tree) {
-  MemoryRun memory(tree);
+Outcome runChecksOn(MemoryRun& memory) {
   Outcome outcome;
   outcome.exitCode = memory.endCode([](Run& run) { runChecks(run, ""); }).value_or(-1);
   outcome.lines = memory.lines();
   outcome.notes = memory.portNotes();
   return outcome;
+}
+
+// A whole run in the test process, from the banner on, in C:\DAXL.
+Outcome runWhole(const TempTree& tree) {
+  MemoryRun memory(tree);
+  return runChecksOn(memory);
+}
+
+// The calls of each kind that the port's set-up made in the last run on an
+// image: opening the image, telling its size and form, mounting its volume.
+std::array<long, kKinds> setUpCalls{};
+
+// The same on drive C: an image file (the tree's bbs.img), the run started
+// in the tree's "run" directory: the image is opened, sized and read through
+// the table as well.
+Outcome runWholeOnImage(const TempTree& tree) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(tree.path("run"));
+  ::setenv("VORNACHK_DRIVE_C", tree.path("bbs.img").c_str(), 1);
+  ::setenv("VORNACHK_CWD", "C:\\DAXL", 1);
+  DriveSetup setup = driveSetupFromEnvironment();
+  for (Kind kind = 0; kind < kKinds; ++kind) setUpCalls[kind] = faults.calls[kind];
+  ::unsetenv("VORNACHK_DRIVE_C");
+  ::unsetenv("VORNACHK_CWD");
+  Outcome outcome;
+  if (setup.fault) {
+    outcome.exitCode = kExitCheckNotMade;  // as the driver stops there
+    outcome.notes = {*setup.fault};
+  } else {
+    MemoryRun memory(std::move(setup.table));
+    outcome = runChecksOn(memory);
+  }
+  std::filesystem::current_path(before);
+  return outcome;
+}
+
+// The files of `from` (below `at`) as a FAT16 image's, in name order.
+void copyIntoImage(fat::test::FatBuilder& volume, std::uint32_t directory,
+                   const std::filesystem::path& from) {
+  std::set<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::directory_iterator(from)) names.insert(entry.path());
+  for (const std::filesystem::path& path : names) {
+    std::string name = path.filename().string();
+    if (std::filesystem::is_directory(path)) {
+      copyIntoImage(volume, volume.addDirectory(directory, name), path);
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      volume.addFile(directory, name, bytes);
+    }
+  }
+}
+
+void moveIntoImage(const TempTree& tree) {
+  fat::test::SparseImage image;
+  fat::test::FatBuilder volume(image, 0, {fat::FatType::fat16, 5000, 1, 512, 512});
+  copyIntoImage(volume, fat::test::FatBuilder::kRoot, tree.root());
+  for (const char* top : {"DAXL", "UUCP", "FAR"}) std::filesystem::remove_all(tree.path(top));
+  std::vector<std::uint8_t> bytes = image.flat();
+  tree.writeFile("bbs.img", std::string(bytes.begin(), bytes.end()));
+  tree.makeDir("run");
 }
 
 // ---- The set-ups ------------------------------------------------------------
@@ -201,6 +268,7 @@ struct Case {
   std::string host;
   bool inSpool;
   int rightVerdict;
+  bool onImage = false;
 };
 
 const Case kSetUps[] = {
@@ -208,14 +276,25 @@ const Case kSetUps[] = {
     {"a host not found, through the drive listing", false, "other", false, 2},
     {"good, X files in the spool", false, "gate", true, 0},
     {"good, through the drive listing", false, "gate", false, 0},
+    {"good, on a disk image, through the drive listing", false, "gate", false, 0, true},
+    {"a host not found, on a disk image", false, "other", false, 2, true},
 };
 
 // A failure that loses nothing the report stands on may pass silently: a
 // close, a delete tried again, and what the program writes for itself (the
 // log, whose own notes are elsewhere, and the DOS bits of a file it writes).
-bool mayPassSilently(int kind, const std::string& about) {
+// So may the calls whose failure the program answers as a host without them
+// would: a file system type that cannot be told is not a FAT driver's, DOS
+// bits that cannot be asked of the driver come from elsewhere, a path that
+// cannot be made canonical is used as given, the descriptors still free are
+// counted another way or guessed, a walker that cannot share a directory
+// descriptor opens it again by its path.
+bool mayPassSilently(Kind kind, const std::string& about) {
+  static const std::set<std::string_view> answeredWithout = {
+      "close", "unlink", "fileSystemType", "fatAttributes", "realpath",
+      "poll", "descriptorFlags", "getrlimit", "duplicate"};
   bool written = about.ends_with("vornachk.log") || about.ends_with("vornachk.$$$");
-  if (kind == kClose || kind == kUnlink) return true;
+  if (answeredWithout.count(kKindNames[kind])) return true;
   if (about.ends_with("vornachk.log")) return true;
   return written && (kind == kGetDosAttrib || kind == kGetPathDosAttrib || kind == kLstat);
 }
@@ -231,22 +310,41 @@ TEST_F(HostFailure, EveryFailedCallOfAWholeRun) {
     SCOPED_TRACE(setUp.what);
     TempTree tree;
     writeSetup(tree, setUp.flaggedNews, setUp.host, setUp.inSpool);
-    faults.reset(-1, 0);
-    const Outcome clean = runWhole(tree);
+    if (setUp.onImage) moveIntoImage(tree);
+    auto runOnce = [&] { return setUp.onImage ? runWholeOnImage(tree) : runWhole(tree); };
+    faults.reset(kKinds, 0);
+    const Outcome clean = runOnce();
     ASSERT_EQ(clean.exitCode, setUp.rightVerdict);
     ASSERT_EQ(clean.notes, Lines{});
     std::array<long, kKinds> counts;
-    for (int kind = 0; kind < kKinds; ++kind) counts[kind] = faults.calls[kind];
-    for (int kind = 0; kind < kKinds; ++kind) {
+    for (Kind kind = 0; kind < kKinds; ++kind) counts[kind] = faults.calls[kind];
+    if (setUp.onImage) {
+      EXPECT_GT(counts[kindNamed("pread")], 0);
+    }
+    for (Kind kind = 0; kind < kKinds; ++kind) {
       for (long at = 1; at <= counts[kind]; ++at) {
         SCOPED_TRACE(std::string(kKindNames[kind]) + " call " + std::to_string(at));
         faults.reset(kind, at);
-        Outcome failed = runWhole(tree);
+        Outcome failed = runOnce();
         SCOPED_TRACE("on " + faults.failedOn);
         EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
         std::filesystem::remove(tree.path("DAXL/vornachk.$$$"));
         if (setUp.rightVerdict != 0) {
           EXPECT_NE(failed.exitCode, 0);
+          continue;
+        }
+        // An image that cannot be opened or mounted stops the run before it
+        // begins, with the reason; a probe for a form the image does not
+        // have (a footer at its end) that cannot be read finds no such form.
+        if (setUp.onImage && at <= setUpCalls[kind]) {
+          if (failed.notes.empty()) {
+            EXPECT_EQ(failed.lines, clean.lines);
+            EXPECT_EQ(failed.exitCode, 0);
+          } else {
+            EXPECT_EQ(failed.notes.size(), 1u);
+            EXPECT_TRUE(failed.notes[0].starts_with("vornachk: ")) << failed.notes[0];
+            EXPECT_EQ(failed.exitCode, kExitCheckNotMade);
+          }
           continue;
         }
         if (failed.notes.empty() && mayPassSilently(kind, faults.failedOn)) {
@@ -256,7 +354,8 @@ TEST_F(HostFailure, EveryFailedCallOfAWholeRun) {
         }
         // Told: one line that names what failed and why. The log is a copy of
         // the report, not a check: the console still holds the report whole.
-        ASSERT_EQ(failed.notes.size(), 1u) << testing::PrintToString(failed.notes);
+        ASSERT_EQ(failed.notes.size(), 1u)
+            << testing::PrintToString(failed.notes) << testing::PrintToString(failed.lines);
         if (faults.failedOn.ends_with("vornachk.log")) {
           EXPECT_TRUE(failed.notes[0].starts_with("vornachk: vornachk.log ")) << failed.notes[0];
           EXPECT_NE(failed.notes[0].find("(Input/output error)"), std::string::npos)
@@ -266,7 +365,11 @@ TEST_F(HostFailure, EveryFailedCallOfAWholeRun) {
           continue;
         }
         EXPECT_TRUE(failed.notes[0].starts_with("vornachk: cannot ")) << failed.notes[0];
-        EXPECT_TRUE(failed.notes[0].ends_with(": Input/output error")) << failed.notes[0];
+        // On an image, a read of the image is told as such, without the errno.
+        bool ofTheImage = faults.failedOn.ends_with("bbs.img");
+        EXPECT_TRUE(failed.notes[0].ends_with(ofTheImage ? "): the image cannot be read"
+                                                         : ": Input/output error"))
+            << failed.notes[0];
         EXPECT_NE(failed.exitCode, 0);
       }
     }
@@ -309,7 +412,7 @@ TEST_F(HostFailure, EachFailureIsToldWhereItHappened) {
     SCOPED_TRACE(c.what);
     TempTree tree;
     writeSetup(tree, c.setUp.flaggedNews, c.setUp.host, c.setUp.inSpool);
-    faults.reset(-1, 0);
+    faults.reset(kKinds, 0);
     runWhole(tree);
     const std::vector<std::string> calls = faults.about[c.kind];
     const std::string expected = "vornachk: cannot " + c.operation + " " + c.dosPath +
@@ -388,6 +491,29 @@ TEST(HostFailureOfTheRealProgram, ARealInputOutputError) {
   EXPECT_EQ(run.console.find("Zero length"), std::string::npos) << run.console;
   EXPECT_NE(run.console.find("Checking NEWS.LST\n\nChecking ALIASIN.LST\n"), std::string::npos)
       << run.console;
+}
+
+// A file the user may not read is what DOS calls a file that cannot be
+// opened, no failure of the host: an ALIASIN.LST refused to an ordinary
+// user is found and then reads as empty, with nothing on standard error.
+// Root reads everything, so the run drops to an ordinary user.
+TEST(HostFailureOfTheRealProgram, APermissionRefusedIsNoHostFailure) {
+  ORDINARY_USER_OR_SKIP(user);
+  TempTree tree;
+  writeSetup(tree, false, "gate", true);
+  CheckerRun empty;
+  {
+    TempTree emptied;
+    writeSetup(emptied, false, "gate", true);
+    emptied.writeFile("DAXL/ALIASIN.LST", "");
+    empty = runChecker(emptied);
+  }
+  openToEveryone(tree);
+  tree.setMode("DAXL/ALIASIN.LST", 0);
+  CheckerRun run = runChecker(tree, {.userId = user});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, empty.console);
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Board {
   std::vector<std::string> hiddenSpool;  // hidden X files after them
   std::vector<std::pair<std::string, std::string>> far;  // C:\FAR's
   bool loopInFirstX = false;
+  std::string control;  // C:\DAXL\VORNA.CTL's bytes; empty: none in the image
+  // Called last, with the builder and the first clusters of C:\UUCP\SPOOL
+  // and C:\FAR (0 when there is none), to add to the board or damage it.
+  std::function<void(FatBuilder&, std::uint32_t spool, std::uint32_t far)> extra;
 };
 
 // Lays the board's volume into `image` at `offset`; gives the volume's size.
@@ -37,6 +42,7 @@ std::uint64_t writeBoard(SparseImage& image, std::uint64_t offset, const Board& 
   image.resize(std::max(image.size(), offset + fat.volumeBytes()));
   std::uint32_t daxl = fat.addDirectory(FatBuilder::kRoot, "DAXL");
   fat.addFile(daxl, "USERLOG.BBS", "users");
+  if (!board.control.empty()) fat.addFile(daxl, "VORNA.CTL", board.control);
   std::uint32_t uucp = fat.addDirectory(FatBuilder::kRoot, "UUCP");
   std::uint32_t spool = fat.addDirectory(uucp, "SPOOL");
   bool first = true;
@@ -54,10 +60,12 @@ std::uint64_t writeBoard(SparseImage& image, std::uint64_t offset, const Board& 
   std::uint32_t vorna = fat.addDirectory(FatBuilder::kRoot, "VORNA");
   fat.addDirectory(vorna, "ENCL");
   fat.addFile(vorna, "README.TXT", "the gateway's own directory");
+  std::uint32_t far = 0;
   if (!board.far.empty()) {
-    std::uint32_t far = fat.addDirectory(FatBuilder::kRoot, "FAR");
+    far = fat.addDirectory(FatBuilder::kRoot, "FAR");
     for (const auto& [name, text] : board.far) fat.addFile(far, name, text);
   }
+  if (board.extra) board.extra(fat, spool, far);
   return fat.volumeBytes();
 }
 
@@ -74,12 +82,16 @@ std::string imageOf(const Board& board) {
 
 // VORNA.CTL in the host's DAXL, which lies on D: (the host root), and C: the
 // image file beside it.
+// `fileSizeLimit` bounds the files the run writes (0: as inherited), so
+// that a walk that would go on and on fails soon.
 CheckerRun runOnImage(const TempTree& tree, const Board& board,
-                      std::vector<std::pair<std::string, std::string>> env = {}) {
+                      std::vector<std::pair<std::string, std::string>> env = {},
+                      unsigned long fileSizeLimit = 0) {
   tree.writeFile("DAXL/VORNA.CTL", dosText(goodControlLines()));
   tree.writeFile("bbs.img", imageOf(board));
   env.emplace_back("VORNACHK_DRIVE_C", tree.path("bbs.img"));
-  return runChecker(tree, {.mapDriveC = false, .env = std::move(env)});
+  return runChecker(tree,
+                    {.mapDriveC = false, .env = std::move(env), .fileSizeLimit = fileSizeLimit});
 }
 
 const std::string kUnmappedD =
@@ -192,6 +204,10 @@ TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
            ": no FAT boot sector and no partition table\n"},
       {"good.img", {{"VORNACHK_PARTITION_C", "x"}},
        "vornachk: VORNACHK_PARTITION_C=x is not a partition number (1 to 99)\n"},
+      {"good.img", {{"VORNACHK_PARTITION_C", "0"}},
+       "vornachk: VORNACHK_PARTITION_C=0 is not a partition number (1 to 99)\n"},
+      {"good.img", {{"VORNACHK_PARTITION_C", "100"}},
+       "vornachk: VORNACHK_PARTITION_C=100 is not a partition number (1 to 99)\n"},
   };
   for (const Case& c : cases) {
     auto env = c.env;
@@ -200,9 +216,97 @@ TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
     EXPECT_EQ(run.exitCode, kExitCheckNotMade) << c.image;
     EXPECT_EQ(run.console, "") << c.image;
     EXPECT_FALSE(run.log) << c.image;
-    EXPECT_TRUE(run.errors.starts_with(c.error)) << run.errors;
-    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    EXPECT_EQ(run.errors, c.error);
   }
+}
+
+// A VORNA.CTL with Unix line ends in the image has no host file that
+// unix2dos could mend: no line names an empty host path for it; a hint
+// about it names the image.
+TEST(ImageDrive, NoLineEndsHintNamesAnEmptyFile) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  std::string control;
+  for (const std::string& line : goodControlLines()) control += line + "\n";
+  tree.writeFile("bbs.img", imageOf(Board{.control = control}));
+  CheckerRun run = runChecker(
+      tree, {.mapDriveC = false,
+             .env = {{"VORNACHK_DRIVE_C", tree.path("bbs.img")}, {"VORNACHK_CWD", "C:\\DAXL"}}});
+  EXPECT_EQ(run.exitCode, 2) << run.console;
+  for (const std::string& line : consoleLines(run.errors)) {
+    if (line.find("Unix line ends") == std::string::npos) continue;
+    EXPECT_NE(line.find(tree.path("bbs.img")), std::string::npos) << line;
+    EXPECT_EQ(line.find("unix2dos  "), std::string::npos) << line;
+  }
+}
+
+// Files after the last ones named, so that a directory of one-sector
+// clusters (16 slots, "." and ".." among them) runs on into a second
+// cluster; then the link from its first cluster is broken.
+void fillAndBreakAfterTheFirstCluster(FatBuilder& fat, std::uint32_t directory, int used) {
+  for (int i = used; i <= 16; ++i) fat.addFile(directory, "F" + std::to_string(i) + ".TXT", "");
+  fat.setFat(directory, 0);
+}
+
+// Damage in UUCP\SPOOL after the cluster that holds its X file: the search
+// for the X files finds the host and then meets the damage, which it tells,
+// and the run cannot pass.
+TEST(ImageDrive, DamageAfterTheXFilesOfADirectoryIsToldByTheSearch) {
+  TempTree tree;
+  Board board;
+  board.extra = [](FatBuilder& fat, std::uint32_t spool, std::uint32_t) {
+    fillAndBreakAfterTheFirstCluster(fat, spool, 3);
+  };
+  CheckerRun run = runOnImage(tree, board);
+  EXPECT_NE(run.console.find("    gate  (in C:\\UUCP\\SPOOL\\X0001.X)"), std::string::npos)
+      << run.console;
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade) << run.console;
+  EXPECT_NE(run.errors.find("vornachk: cannot search for C:\\UUCP\\SPOOL\\*.x (image " +
+                            tree.path("bbs.img") + "): "),
+            std::string::npos)
+      << run.errors;
+}
+
+// A directory that points back at its parent (C:\FAR\LOOP is C:\FAR): the
+// drive listing tells it once and lists C:\FAR's X file once.
+TEST(ImageDrive, ADirectoryThatHoldsItsParentIsToldOnce) {
+  TempTree tree;
+  Board board;
+  board.spool.clear();
+  board.far = {{"A.X", "U news gate\n"}};
+  board.extra = [](FatBuilder& fat, std::uint32_t, std::uint32_t far) {
+    fat.addSlot(far, fat::test::slotOf("LOOP", 0x10, far, 0));
+  };
+  CheckerRun run = runOnImage(tree, board, {}, 1 << 20);
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade) << run.console;
+  const std::string found = "    gate  (in C:\\FAR\\A.X)\n";
+  std::size_t first = run.console.find(found);
+  ASSERT_NE(first, std::string::npos) << run.console;
+  EXPECT_EQ(run.console.find("(in ", first + found.size()), std::string::npos) << run.console;
+  EXPECT_NE(run.console.find("The following host was found:"), std::string::npos) << run.console;
+  std::size_t told = run.errors.find("vornachk: cannot ");
+  ASSERT_NE(told, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("vornachk: cannot ", told + 1), std::string::npos) << run.errors;
+}
+
+// A directory damaged part way is listed up to the damage: a subdirectory
+// that stands before it is entered, and its X file found.
+TEST(ImageDrive, ADirectoryDamagedPartWayIsEnteredUpToTheDamage) {
+  TempTree tree;
+  Board board;
+  board.spool.clear();
+  board.far = {{"A.X", "U news gate\n"}};
+  board.extra = [](FatBuilder& fat, std::uint32_t, std::uint32_t far) {
+    std::uint32_t sub = fat.addDirectory(far, "SUB");
+    fat.addFile(sub, "B.X", "U news relay\n");
+    fillAndBreakAfterTheFirstCluster(fat, far, 5);
+  };
+  CheckerRun run = runOnImage(tree, board);
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade) << run.console;
+  EXPECT_NE(run.console.find("    relay  (in C:\\FAR\\SUB\\B.X)"), std::string::npos)
+      << run.console << run.errors;
+  EXPECT_NE(run.errors.find("vornachk: cannot list C:\\FAR (image "), std::string::npos)
+      << run.errors;
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
       {"no VORNA.CTL at all", [](const TempTree& t) { ::unlink(t.path("DAXL/VORNA.CTL").c_str()); },
        {}, "", 1},
       {"a read-only log", readOnlyLog, {}, kReadOnlyLog, 0},
+      {"a log read-only by its user.DOSATTRIB",
+       [](const TempTree& t) {
+         t.writeFile("DAXL/vornachk.log", "an old report\r\n");
+         t.setDosAttrib("DAXL/vornachk.log", "0x21");
+       },
+       {}, kReadOnlyLog, 0},
       {"a directory as the log", [](const TempTree& t) { t.makeDir("DAXL/vornachk.log"); }, {},
        "vornachk: vornachk.log cannot be written (it is a directory), so the report is on the "
        "console only\n",

@@ -129,5 +129,29 @@ TEST(PortSetup, ACurrentDirectoryThatCannotBeReadStopsTheRun) {
                       std::string(std::strerror(ENOENT)) + "\n");
 }
 
+// VORNACHK_CWD is an absolute DOS path: "C:DAXL", what a shell leaves of an
+// unquoted C:\DAXL, is refused before anything, though C:'s current
+// directory (its root) holds DAXL. An empty VORNACHK_CWD is as if it were
+// not set: the run is the one started in the board's directory.
+TEST(PortSetup, TheCurrentDirectoryVariableTakesOnlyAnAbsolutePath) {
+  TempTree tree;
+  writeGoodSetup(tree);
+  CheckerRun refused = runChecker(tree, {.cwd = "", .env = {{"VORNACHK_CWD", "C:DAXL"}}});
+  EXPECT_EQ(refused.exitCode, kExitCheckNotMade);
+  EXPECT_EQ(refused.console, "");
+  EXPECT_FALSE(refused.log);
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.log"));
+  EXPECT_TRUE(refused.errors.starts_with("vornachk: VORNACHK_CWD=C:DAXL ")) << refused.errors;
+  EXPECT_EQ(refused.errors.find('\n'), refused.errors.size() - 1) << refused.errors;
+
+  CheckerRun unset = runChecker(tree);
+  CheckerRun empty = runChecker(tree, {.env = {{"VORNACHK_CWD", ""}}});
+  EXPECT_EQ(unset.exitCode, 0) << unset.console;
+  EXPECT_EQ(empty.exitCode, unset.exitCode);
+  EXPECT_EQ(empty.console, unset.console);
+  EXPECT_EQ(empty.errors, unset.errors);
+  EXPECT_EQ(empty.log, unset.log);
+}
+
 }  // namespace
 }  // namespace vorna::test

@@ -22,6 +22,7 @@
 #include "support/checker_run.h"
 #include "support/long_report.h"
 #include "support/messages.h"
+#include "support/ordinary_user.h"
 
 namespace vorna::test {
 namespace {
@@ -197,6 +198,29 @@ TEST(RunLock, TheDirectoryLockAndAHostWithoutLocks) {
   }
   // A directory that is no directory (or is gone) is no lock either.
   EXPECT_EQ(os::lockDirectory(tree.path("gone")), os::DirectoryLock::unavailable);
+}
+
+// The lock is on the directory the run writes in, wherever the run was
+// started: a run started elsewhere with VORNACHK_CWD naming the board's
+// directory stops while another check (here another user's) holds that
+// directory, and leaves no log there.
+TEST(RunLock, ARunStartedElsewhereStopsAtTheDirectoryItWritesIn) {
+  ORDINARY_USER_OR_SKIP(user);
+  TempTree tree;
+  writeListedSetup(tree);
+  tree.makeDir("ELSEWHERE");
+  openToEveryone(tree);
+  int held = ::open(tree.path("DAXL").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  CheckerRun run = runChecker(
+      tree, {.cwd = "ELSEWHERE", .env = {{"VORNACHK_CWD", "C:\\DAXL"}}, .userId = user});
+  ::close(held);
+  EXPECT_EQ(run.errors, kAnotherCheck);
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  EXPECT_EQ(run.console, "");
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.log"));
+  EXPECT_FALSE(tree.exists("ELSEWHERE/vornachk.log"));
 }
 
 }  // namespace

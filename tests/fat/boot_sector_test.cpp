@@ -2,6 +2,7 @@
 // follows from the count of clusters alone.
 #include <gtest/gtest.h>
 
+#include "fat_printers.h"
 #include "image_builder.h"
 #include "volume_reading.h"
 
@@ -12,6 +13,10 @@ struct TypeCase {
   std::uint32_t clusters;
   FatType type;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* out) {
+  *out << c.clusters << " clusters";
+}
 
 class FatTypeByClusterCount : public ::testing::TestWithParam<TypeCase> {};
 
@@ -44,6 +49,8 @@ struct UnsoundCase {
   const char* problem;
 };
 
+void PrintTo(const UnsoundCase& c, std::ostream* out) { *out << c.name; }
+
 class UnsoundBootSector : public ::testing::TestWithParam<UnsoundCase> {};
 
 TEST_P(UnsoundBootSector, IsRefusedBeforeAnyValueIsUsed) {
@@ -72,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "FAT has no sectors"},
         UnsoundCase{"NoSectors", 19, string_view("\0\0", 2), "no sectors"},
         UnsoundCase{"FatsFillTheVolume", 22, string_view("\xFF\x0F", 2), "fill the volume"},
-        UnsoundCase{"FatTooSmall", 22, string_view("\x01\0", 2), "too small for its clusters"},
+        // One sector short of its clusters (9 sectors needed), though the
+        // two copies together would hold them: the bound is for one copy.
+        UnsoundCase{"FatTooSmall", 22, string_view("\x08\0", 2), "too small for its clusters"},
         UnsoundCase{"LongerThanTheFile", 19, string_view("\x41\x0B", 2), "shorter than its volume"}),
     [](const auto& info) { return std::string(info.param.name); });
 

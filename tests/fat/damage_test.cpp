@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "fat_printers.h"
 #include "image_builder.h"
 #include "volume_reading.h"
 
@@ -97,6 +98,8 @@ void free(FatBuilder& v, std::uint32_t first, std::uint32_t) { v.setFat(first + 
 void cutShort(FatBuilder& v, std::uint32_t first, std::uint32_t) {
   v.setFat(first + 1, v.endOfChain());
 }
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 class DamagedChains : public ::testing::TestWithParam<std::tuple<FatType, DamageCase>> {};
 

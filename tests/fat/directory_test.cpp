@@ -3,6 +3,7 @@
 // never entries passed over.
 #include <gtest/gtest.h>
 
+#include "fat_printers.h"
 #include "image_builder.h"
 #include "volume_reading.h"
 
@@ -122,15 +123,26 @@ INSTANTIATE_TEST_SUITE_P(Types, Directories,
                                                                  : "Fat32";
                          });
 
+// Every slot of a FAT12/16 root area used, and the first data cluster, right
+// after the area, holding what reads as an entry: the root ends with its
+// own last slot.
 TEST(Directories, Fat12RootAreaEndsWithItsSlots) {
-  SparseImage image;
-  FatBuilder volume(image, 0, {FatType::fat12, 100, 1, 512, 16});
-  for (int i = 0; i < 16; ++i) volume.addFile(FatBuilder::kRoot, "F" + std::to_string(i), "");
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
-  EXPECT_EQ(root.status, Status::end);
-  EXPECT_EQ(root.entries.size(), 16u);
+  for (FatLayout layout : {FatLayout{FatType::fat12, 100, 1, 512, 16},
+                           FatLayout{FatType::fat16, 5000, 1, 512, 16}}) {
+    SparseImage image;
+    FatBuilder volume(image, 0, layout);
+    Slot outside = slotOf("OUTSIDE.X", 0x20, 0, 0);
+    std::uint32_t first =
+        volume.addFile(FatBuilder::kRoot, "F0", std::string(outside.begin(), outside.end()));
+    ASSERT_EQ(volume.clusterOffset(first), volume.clusterOffset(2));
+    for (int i = 1; i < 16; ++i) volume.addFile(FatBuilder::kRoot, "F" + std::to_string(i), "");
+    MountResult mounted = Volume::mount(image);
+    ASSERT_TRUE(mounted.volume);
+    Listing root = listDirectory(*mounted.volume);
+    EXPECT_EQ(root.status, Status::end);
+    EXPECT_EQ(root.entries.size(), 16u);
+    EXPECT_EQ(findEntry(root, "OUTSIDE.X"), nullptr);
+  }
 }
 
 TEST(Directories, Fat32RootIsAChainAndClusterZeroNamesIt) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "fat_printers.h"
 #include "image_builder.h"
 #include "volume_reading.h"
 
@@ -63,6 +64,8 @@ struct FormCase {
   FatType type;
   const char* form;
 };
+
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
 
 class ImageForms : public ::testing::TestWithParam<FormCase> {};
 
@@ -139,6 +142,8 @@ struct RefusedCase {
   const char* format;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.format; }
+
 class RefusedFormats : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedFormats, AreNamedWithTheConversion) {
@@ -174,6 +179,8 @@ struct ProblemCase {
   unsigned partition;
   const char* problem;
 };
+
+void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
 
 class DamagedForms : public ::testing::TestWithParam<ProblemCase> {};
 

@@ -105,6 +105,8 @@ struct ToolImage {
   FatType type;
 };
 
+void PrintTo(const ToolImage& c, std::ostream* out) { *out << c.file; }
+
 class ToolImages : public ::testing::TestWithParam<ToolImage> {
  protected:
   static void SetUpTestSuite() {

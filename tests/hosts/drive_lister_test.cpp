@@ -27,6 +27,7 @@
 #include "support/checker_run.h"
 #include "support/failing_allocation.h"
 #include "support/messages.h"
+#include "support/ordinary_user.h"
 #include "support/tree.h"
 
 namespace vorna::test {
@@ -206,14 +207,11 @@ TEST_F(DriveLister, PassesOverUnreadableDirectories) {
   tree.setMode("", 0755);
   tree.setMode("out", 0777);
   tree.setMode("drive/A", 0);
-  EXPECT_EXIT(
-      {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
-        bool passedOver = list() == logText({"Directory of C:\\B", entry("IN", "9"),
-                                             "        1 file(s)              9 bytes"});
-        std::_Exit(passedOver ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ORDINARY_USER_OR_SKIP(user);
+  runAsOrdinaryUser(user, [&] {
+    EXPECT_EQ(list(), logText({"Directory of C:\\B", entry("IN", "9"),
+                               "        1 file(s)              9 bytes"}));
+  });
   tree.setMode("drive/A", 0755);
 }
 

@@ -14,9 +14,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string_view>
 
+#include "platform/command.h"
 #include "platform/os/posix/system_calls.h"
+#include "platform/os/signals.h"
 #endif
 
 namespace vorna::test {
@@ -102,6 +105,25 @@ TEST(HostFunctions, TheEmptyListingOfAnInvalidDriveIsDeleted) {
   EXPECT_EQ(memory.lines(), (Lines{"Searching for *.X files...", "No *.X files were found."}));
   EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
 }
+
+#ifndef _WIN32
+// Until the search deletes it, that empty listing is the file a signal
+// removes: a run ended at once right after the listing was made leaves no
+// vornachk.$$$ behind.
+TEST(HostFunctions, TheEmptyListingOfAnInvalidDriveIsRemovedWhenTheRunEndsAtOnce) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  EXPECT_EXIT(
+      {
+        MemoryRun memory(tree);
+        ListingResult listing = listDriveInto(memory.disk(), '1', "vornachk.$$$");
+        if (!listing.created || !tree.exists("DAXL/vornachk.$$$")) std::_Exit(1);
+        os::endAtOnce("vornachk: ended", 9);
+      },
+      ::testing::ExitedWithCode(9), "vornachk: ended");
+  EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
+}
+#endif
 
 #ifndef _WIN32
 // A disk that fills up while the listing is written: the listing's first

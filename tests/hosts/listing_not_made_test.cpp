@@ -131,7 +131,7 @@ void removeDirectoryOnClose() {
 }
 
 enum class Fault {
-  none, root, lstat, unlink, openBack, fstatBack, readBack, findBack, rootOpens, rootRead,
+  none, root, lstat, unlink, openBack, goneBack, fstatBack, readBack, findBack, rootOpens, rootRead,
   directoryGone
 };
 
@@ -148,7 +148,8 @@ struct Case {
 void install(Fault fail, int error, const TempTree& tree) {
   os::restoreSystemCalls();
   real = os::systemCalls();
-  bool readBack = fail == Fault::openBack || fail == Fault::fstatBack ||
+  bool readBack = fail == Fault::openBack || fail == Fault::goneBack ||
+                  fail == Fault::fstatBack ||
                   fail == Fault::readBack || fail == Fault::directoryGone;
   bool ofRoot = fail == Fault::root || fail == Fault::rootOpens || fail == Fault::rootRead;
   fault = PathFault{ofRoot ? tree.root() : "vornachk.$$$", readBack, error};
@@ -158,7 +159,7 @@ void install(Fault fail, int error, const TempTree& tree) {
     case Fault::root: failOpenAt(); break;
     case Fault::lstat: failLstat(); break;
     case Fault::unlink: failUnlink(); break;
-    case Fault::openBack: failOpen(); break;
+    case Fault::openBack: case Fault::goneBack: failOpen(); break;
     case Fault::fstatBack: failFstat(); break;
     case Fault::readBack: failRead(); break;
     case Fault::findBack: failFstatAt(); break;
@@ -210,6 +211,10 @@ TEST(ListingNotMade, SaysWhyAndIsNoPass) {
        create + kEio, false},
       {"EIO on the open of the drive's root", nullptr, Fault::root, kNone, "", false},
       {"EIO on its open when read back", nullptr, Fault::openBack, kNone, "", false},
+      // No host failure, so the disk tells nothing: the search tells it.
+      {"gone when read back (ENOENT on its open)", nullptr, Fault::goneBack, kNone,
+       "vornachk: cannot read back the drive listing vornachk.$$$: it cannot be opened", false,
+       ENOENT},
       {"EIO on its fstat when read back", nullptr, Fault::fstatBack, kNone, "", false},
       {"EIO on its read when read back", nullptr, Fault::readBack, kNone, "", false},
       // Once the listing is open, every failure to read it is the host's.

@@ -33,9 +33,12 @@ std::size_t TypedKeys::readWaiting(char* buffer, std::size_t size) {
 }
 
 MemoryRun::MemoryRun(const TempTree& tree, std::string_view cwd, std::string keys)
+    : MemoryRun(treeDrives(tree, cwd), std::move(keys)) {}
+
+MemoryRun::MemoryRun(DriveTable drives, std::string keys)
     : keys_(std::move(keys)),
       notes_([this](std::string_view line) { portNotes_.emplace_back(line); }),
-      disk_(treeDrives(tree, cwd), notes_),
+      disk_(std::move(drives), notes_),
       console_(output_),
       keyboard_(keys_),
       run_(disk_, console_, keyboard_) {

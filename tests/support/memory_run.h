@@ -48,6 +48,8 @@ class MemoryRun {
   // Drive C: is the tree's root and the run is in C:\<cwd>; no log is
   // written unless a check opens it.
   explicit MemoryRun(const TempTree& tree, std::string_view cwd = "DAXL", std::string keys = {});
+  // On the drives given, as the port's set-up made them.
+  explicit MemoryRun(DriveTable drives, std::string keys = {});
 
   Run& run() { return run_; }
   Disk& disk() { return disk_; }

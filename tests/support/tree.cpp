@@ -17,8 +17,10 @@ namespace {
 
 void fail(const std::string& what) { throw std::runtime_error(what); }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-  ::chmod(path, 0700);
+// A link is removed as it is: chmod would follow it, and a link to the
+// checker's own binary would leave that binary executable by root alone.
+int removeEntry(const char* path, const struct stat* st, int, struct FTW*) {
+  if (!S_ISLNK(st->st_mode)) ::chmod(path, 0700);
   return ::remove(path);
 }
 

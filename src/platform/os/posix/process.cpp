@@ -25,14 +25,14 @@ namespace vorna::os {
 
 void guardStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (systemCalls().descriptorFlags(fd) != -1 || errno != EBADF) continue;
     // A standard output closed when the run starts is held by the null device
     // opened for reading only, so that every write to it fails (EBADF) as it
     // would have, and the run tells that no report reached it.
-    int opened = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+    int opened = systemCalls().open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY, 0);
     if (opened >= 0 && opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
+      systemCalls().duplicateTo(opened, fd);
+      systemCalls().close(opened);
     }
   }
 }
@@ -69,13 +69,13 @@ std::optional<std::string> workingDirectory(int& error) {
 
 std::string canonicalPath(const std::string& path) {
   char buffer[PATH_MAX];
-  if (!::realpath(path.c_str(), buffer)) return path;
+  if (!systemCalls().realpath(path.c_str(), buffer)) return path;
   return buffer;
 }
 
 bool isDirectory(const std::string& hostPath) {
   struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return systemCalls().stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string unmappedDriveRoot(char) { return {}; }
@@ -102,19 +102,19 @@ std::size_t descriptorsAvailable() {
   // A new descriptor takes the lowest free number, and fails at the limit.
   constexpr rlim_t kCounted = 4096;
   struct rlimit limit;
-  rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : rlim_t(256);
+  rlim_t soft = systemCalls().getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : rlim_t(256);
   if (soft == RLIM_INFINITY || soft > rlim_t(1) << 20) soft = rlim_t(1) << 20;
   // One poll asks about all of them: a closed descriptor answers POLLNVAL.
   nfds_t count = nfds_t(soft < kCounted ? soft : kCounted);
   std::vector<struct pollfd> asked(count);  // its own, so two threads may ask at once
   for (nfds_t fd = 0; fd < count; ++fd) asked[fd] = {int(fd), 0, 0};
   std::size_t open = 0;
-  if (::poll(asked.data(), count, 0) >= 0) {
+  if (systemCalls().poll(asked.data(), count, 0) >= 0) {
     for (nfds_t fd = 0; fd < count; ++fd)
       if (!(asked[fd].revents & POLLNVAL)) ++open;
   } else {
     for (nfds_t fd = 0; fd < count; ++fd)
-      if (::fcntl(int(fd), F_GETFD) != -1) ++open;
+      if (systemCalls().descriptorFlags(int(fd)) != -1) ++open;
   }
   return std::size_t(soft) > open ? std::size_t(soft) - open : 0;
 }

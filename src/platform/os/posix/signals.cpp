@@ -88,7 +88,7 @@ void writeRestOfKeptBlock() {
   std::size_t end = block->filled.load(std::memory_order_acquire);
   while (at < end) {
     struct pollfd output = {1, POLLOUT, 0};
-    int ready = ::poll(&output, 1, kReaderPatienceMs);
+    int ready = systemCalls().poll(&output, 1, kReaderPatienceMs);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || !(output.revents & POLLOUT)) return;
     ssize_t n = systemCalls().write(1, block->data + at, std::min<std::size_t>(end - at, PIPE_BUF));
@@ -160,7 +160,7 @@ void writeConsoleBlock(ConsoleBlock& block) {
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       struct pollfd output = {1, POLLOUT, 0};
-      ::poll(&output, 1, kReaderPatienceMs);
+      systemCalls().poll(&output, 1, kReaderPatienceMs);
     }
   }
   if (deferredSignal.load() == 0) {

@@ -1,6 +1,9 @@
 #include "platform/os/posix/system_calls.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,13 +96,41 @@ long long deviceSize(int fd) {
   return end < 0 ? -1 : static_cast<long long>(end);
 }
 
+int descriptorFlagsOf(int fd) { return ::fcntl(fd, F_GETFD); }
+
 constexpr SystemCalls kDefaults = {
-    openPath,          openInDirectory,  ::close,      ::read,          ::write,
-    ::writev,          ::fstat,          ::fstatat,    ::lstat,         ::ftruncate,
-    ::lseek,           ::fchmod,         ::flock,      ::unlink,        duplicateDescriptor,
-    readDirectoryRecords, ::fdopendir,   ::readdir,    ::closedir,      fileSystemTypeOf,
-    fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,    ::pread,
-    deviceSize,
+    .open = openPath,
+    .openat = openInDirectory,
+    .close = ::close,
+    .read = ::read,
+    .write = ::write,
+    .writev = ::writev,
+    .fstat = ::fstat,
+    .fstatat = ::fstatat,
+    .lstat = ::lstat,
+    .ftruncate = ::ftruncate,
+    .lseek = ::lseek,
+    .fchmod = ::fchmod,
+    .flock = ::flock,
+    .unlink = ::unlink,
+    .duplicate = duplicateDescriptor,
+    .readDirectory = readDirectoryRecords,
+    .openDirectoryStream = ::fdopendir,
+    .readDirectoryStream = ::readdir,
+    .closeDirectoryStream = ::closedir,
+    .fileSystemType = fileSystemTypeOf,
+    .fatAttributes = fatAttributesOf,
+    .getDosAttrib = descriptorDosAttrib,
+    .getPathDosAttrib = pathDosAttrib,
+    .getcwd = ::getcwd,
+    .pread = ::pread,
+    .blockDeviceSize = deviceSize,
+    .stat = ::stat,
+    .realpath = ::realpath,
+    .descriptorFlags = descriptorFlagsOf,
+    .duplicateTo = ::dup2,
+    .poll = ::poll,
+    .getrlimit = ::getrlimit,
 };
 
 SystemCalls current = kDefaults;

@@ -1,16 +1,30 @@
-// Every system call of the POSIX layer goes through this table, so that a
-// test can make one of them fail with the error it chooses (a full disk on
-// a write, EIO on a read, EMFILE on an open) without root, a full disk or a
-// special file system. The program itself never changes it.
+// Every system call of the POSIX layer about files, directories, disk images,
+// descriptors and their limits goes through this table, so that a test can
+// make one of them fail with the error it chooses (a full disk on a write,
+// EIO on a read, EMFILE on an open) without root, a full disk or a special
+// file system. The program itself never changes it. The calls about the
+// terminal, the signals and the clock (tcsetattr, isatty, sigaction,
+// clock_gettime, sched_getaffinity) stay outside on purpose: no board's file
+// makes them fail, and the tests drive them with a real pseudo-terminal and
+// real signals instead. So does the unlink of a signal's handler, which
+// must remove the file named for removal whatever a test swapped in.
+//
+// A row is added in three places: a member here, its name in
+// kSystemCallRows below (a static_assert counts them), and its default, set
+// by name, in system_calls.cpp.
 #pragma once
 
 #include <dirent.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 namespace vorna::os {
 
@@ -50,7 +64,41 @@ struct SystemCalls {
   // bytes (ioctl BLKGETSIZE64 on Linux, else seeking to its end), -1 on failure.
   ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   long long (*blockDeviceSize)(int fd);
+  int (*stat)(const char* path, struct stat* st);
+  char* (*realpath)(const char* path, char* resolved);
+  int (*descriptorFlags)(int fd);  // fcntl F_GETFD
+  int (*duplicateTo)(int fd, int target);  // dup2
+  int (*poll)(struct pollfd* fds, nfds_t count, int timeoutMs);
+  int (*getrlimit)(int resource, struct rlimit* limit);
 };
+
+// Every row by its name, for the tests that go through them all.
+inline constexpr auto kSystemCallRows = std::make_tuple(
+    std::pair{"open", &SystemCalls::open}, std::pair{"openat", &SystemCalls::openat},
+    std::pair{"close", &SystemCalls::close}, std::pair{"read", &SystemCalls::read},
+    std::pair{"write", &SystemCalls::write}, std::pair{"writev", &SystemCalls::writev},
+    std::pair{"fstat", &SystemCalls::fstat}, std::pair{"fstatat", &SystemCalls::fstatat},
+    std::pair{"lstat", &SystemCalls::lstat}, std::pair{"ftruncate", &SystemCalls::ftruncate},
+    std::pair{"lseek", &SystemCalls::lseek}, std::pair{"fchmod", &SystemCalls::fchmod},
+    std::pair{"flock", &SystemCalls::flock}, std::pair{"unlink", &SystemCalls::unlink},
+    std::pair{"duplicate", &SystemCalls::duplicate},
+    std::pair{"readDirectory", &SystemCalls::readDirectory},
+    std::pair{"openDirectoryStream", &SystemCalls::openDirectoryStream},
+    std::pair{"readDirectoryStream", &SystemCalls::readDirectoryStream},
+    std::pair{"closeDirectoryStream", &SystemCalls::closeDirectoryStream},
+    std::pair{"fileSystemType", &SystemCalls::fileSystemType},
+    std::pair{"fatAttributes", &SystemCalls::fatAttributes},
+    std::pair{"getDosAttrib", &SystemCalls::getDosAttrib},
+    std::pair{"getPathDosAttrib", &SystemCalls::getPathDosAttrib},
+    std::pair{"getcwd", &SystemCalls::getcwd}, std::pair{"pread", &SystemCalls::pread},
+    std::pair{"blockDeviceSize", &SystemCalls::blockDeviceSize},
+    std::pair{"stat", &SystemCalls::stat}, std::pair{"realpath", &SystemCalls::realpath},
+    std::pair{"descriptorFlags", &SystemCalls::descriptorFlags},
+    std::pair{"duplicateTo", &SystemCalls::duplicateTo}, std::pair{"poll", &SystemCalls::poll},
+    std::pair{"getrlimit", &SystemCalls::getrlimit});
+static_assert(std::tuple_size_v<decltype(kSystemCallRows)> * sizeof(void (*)()) ==
+                  sizeof(SystemCalls),
+              "every row of the table is named in kSystemCallRows");
 
 // The table in use; a test assigns an entry and calls restoreSystemCalls()
 // when done.

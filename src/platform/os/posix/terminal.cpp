@@ -146,7 +146,7 @@ std::size_t readWaitingKeys(char* buffer, std::size_t size) {
   if (::isatty(0) == 1 && terminalBelongsToAnotherJob()) return 0;
   struct pollfd waiting = {0, POLLIN, 0};
   int ready;
-  do ready = ::poll(&waiting, 1, 0);
+  do ready = systemCalls().poll(&waiting, 1, 0);
   while (ready < 0 && errno == EINTR);
   if (ready <= 0 || !(waiting.revents & POLLIN)) return 0;
   ssize_t n = systemCalls().read(0, buffer, size);
