@@ -67,22 +67,31 @@ class FatWalk {
   }
 
  private:
+  // What the listing makes of one entry of the directory `level`: listed,
+  // entered or passed over. The attribute byte is asked for only when the
+  // name leaves the choice open.
+  static ListingRole roleOf(const fat::EntrySlot& entry, std::string_view name,
+                            const Level& level) {
+    return listingRole(name, entry.isDirectory(), level.pathLength,
+                       [&] { return entry.attributes(); });
+  }
+
   // Reads one directory: its X files go into the listing, its
   // subdirectories become due. False when it could not be read at all.
   bool listDirectory(Level& level) {
     fat::DirectoryReader reader = volume_.reader().openDirectory(level.cluster, ancestors_);
     files_.clear();
-    fat::Entry entry;
+    fat::EntrySlot entry;
     fat::Status status;
     while ((status = reader.next(entry)) == fat::Status::ok) {
-      auto attributes = [&] { return entry.attributes; };
-      switch (listingRole(entry.name, entry.isDirectory(), level.pathLength, attributes)) {
+      fat::ShortName name = entry.name();
+      switch (roleOf(entry, name.view(), level)) {
         case ListingRole::listed:
-          files_.push_back({entry.name, entry.size,
-                            volume_.stampOf(fatModified(entry.date, entry.time))});
+          files_.push_back({std::string(name.view()), entry.size(),
+                            volume_.stampOf(fatModified(entry.date(), entry.time()))});
           break;
         case ListingRole::entered:
-          level.due.push_back({entry.name, entry.firstCluster});
+          level.due.push_back({std::string(name.view()), entry.firstCluster()});
           break;
         case ListingRole::passedOver:
           break;
