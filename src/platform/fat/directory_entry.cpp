@@ -1,6 +1,6 @@
 #include "platform/fat/directory_entry.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/fat/bytes.h"
 
@@ -19,12 +19,6 @@ std::size_t fieldLength(std::span<const std::uint8_t> field) {
   return n;
 }
 
-bool isDotEntry(std::span<const std::uint8_t, kDirEntryBytes> slot) {
-  std::size_t base = fieldLength(slot.first(kNameBytes));
-  bool dots = slot[0] == '.' && (base == 1 || (base == 2 && slot[1] == '.'));
-  return dots && fieldLength(slot.subspan(DIR_Ext, kExtBytes)) == 0;
-}
-
 // The name's first byte as it is spelt: a stored 0x05 stands for 0xE5.
 char firstNameByte(std::uint8_t stored) {
   return static_cast<char>(stored == kStandsForE5 ? kDeleted : stored);
@@ -32,38 +26,23 @@ char firstNameByte(std::uint8_t stored) {
 
 }  // namespace
 
-SlotKind slotKind(std::span<const std::uint8_t, kDirEntryBytes> slot) {
-  if (slot[DIR_Name] == 0x00) return SlotKind::endOfDirectory;
-  if (slot[DIR_Name] == kDeleted) return SlotKind::free;
-  std::uint8_t attributes = slot[DIR_Attr];
-  if ((attributes & kLongNamePiece) == kLongNamePiece) return SlotKind::passedOver;
-  if (attributes & kAttrVolume) return SlotKind::passedOver;
-  if (isDotEntry(slot)) return SlotKind::passedOver;
-  // No name begins with a blank; such a slot would read as "" or as ".."
-  // (a blank base name and the extension ".").
-  if (slot[DIR_Name] == ' ') return SlotKind::passedOver;
-  return SlotKind::entry;
+bool isDotEntry(std::span<const std::uint8_t, kDirEntryBytes> slot) {
+  std::size_t base = fieldLength(slot.first(kNameBytes));
+  bool dots = slot[0] == '.' && (base == 1 || (base == 2 && slot[1] == '.'));
+  return dots && fieldLength(slot.subspan(DIR_Ext, kExtBytes)) == 0;
 }
 
-EntrySlot::EntrySlot(std::span<const std::uint8_t, kDirEntryBytes> slot, FatType type)
-    : fat32_(type == FatType::fat32) {
-  std::copy(slot.begin(), slot.end(), bytes_.begin());
-}
-
+// Both fields are copied whole, and the length leaves out their blanks.
 ShortName EntrySlot::name() const {
   ShortName name;
   std::span<const std::uint8_t> stored(bytes_);
   std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));
   std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes));
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < base; ++i) name.bytes_[n++] = static_cast<char>(bytes_[DIR_Name + i]);
-  if (base > 0) name.bytes_[0] = firstNameByte(bytes_[DIR_Name]);
-  if (extension > 0) {
-    name.bytes_[n++] = '.';
-    for (std::size_t i = 0; i < extension; ++i)
-      name.bytes_[n++] = static_cast<char>(bytes_[DIR_Ext + i]);
-  }
-  name.length_ = n;
+  std::memcpy(name.bytes_.data(), bytes_.data() + DIR_Name, kNameBytes);
+  name.bytes_[0] = firstNameByte(bytes_[DIR_Name]);
+  name.bytes_[base] = '.';
+  std::memcpy(name.bytes_.data() + base + 1, bytes_.data() + DIR_Ext, kExtBytes);
+  name.length_ = base + (extension > 0 ? 1 + extension : 0);
   return name;
 }
 

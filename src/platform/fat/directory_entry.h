@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,7 +53,10 @@ enum class SlotKind { entry, free, endOfDirectory, passedOver };
 class EntrySlot {
  public:
   EntrySlot() = default;
-  EntrySlot(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot, FatType type);
+  EntrySlot(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot, FatType type)
+      : fat32_(type == FatType::fat32) {
+    std::memcpy(bytes_.data(), slot.data(), bytes_.size());
+  }
 
   ShortName name() const;
   // Whether name() is exactly `name`, compared on the stored bytes.
@@ -71,9 +75,23 @@ class EntrySlot {
   bool fat32_ = false;
 };
 
+// Whether the slot is "." or "..".
+bool isDotEntry(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot);
+
 // How a 32-byte slot reads. Long-name pieces, deleted entries, the volume
 // label, "." and "..", and names that begin with a blank are passed over; a
 // first byte 0 ends the directory.
-SlotKind slotKind(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot);
+inline SlotKind slotKind(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot) {
+  std::uint8_t first = slot[on_disk::DIR_Name];
+  if (first == 0x00) return SlotKind::endOfDirectory;
+  if (first == 0xE5) return SlotKind::free;
+  // A long-name piece has the volume bit too.
+  if (slot[on_disk::DIR_Attr] & kAttrVolume) return SlotKind::passedOver;
+  // No name begins with a blank; such a slot would read as "" or as ".."
+  // (a blank base name and the extension ".").
+  if (first == ' ') return SlotKind::passedOver;
+  if (first == '.' && isDotEntry(slot)) return SlotKind::passedOver;
+  return SlotKind::entry;
+}
 
 }  // namespace vorna::fat

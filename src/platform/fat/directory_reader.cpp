@@ -22,7 +22,8 @@ DirectoryReader::DirectoryReader(Storage& storage, std::uint32_t key)
     : storage_(&storage),
       slotsPerSector_(storage.geometry.bytesPerSector / kDirEntryBytes),
       inRootArea_(key == 0),
-      chain_(storage.fat, key, 0) {
+      chain_(storage.fat, key, 0),
+      slotInSector_(slotsPerSector_) {
   if (!inRootArea_)
     if (Status s = chain_.begin(); s != Status::ok) stop(s);
 }
@@ -51,20 +52,25 @@ Status DirectoryReader::moveToSlot(std::uint64_t& sector) {
   return Status::ok;
 }
 
+// The slots of one sector are read from the bytes the cache gave, asked
+// again only when the cache has filled a slot since.
 Status DirectoryReader::next(EntrySlot& entry) {
   SectorCache& cache = storage_->cache;
   while (stopped_ == Status::ok) {
-    std::uint64_t sector = 0;
-    if (Status s = moveToSlot(sector); s != Status::ok) return stop(s);
-    if (sector != sectorNumber_ || cache.fills() != fillsSeen_) {
-      sectorNumber_ = kNoSector;
+    // The root area may end inside a sector.
+    if (inRootArea_ && slotInCluster_ >= storage_->geometry.rootAreaEntries)
+      return stop(Status::end);
+    if (slotInSector_ == slotsPerSector_ || cache.fills() != fillsSeen_) {
+      std::uint64_t sector = 0;
+      if (Status s = moveToSlot(sector); s != Status::ok) return stop(s);
       sector_ = cache.sector(sector);
       if (sector_.empty()) return stop(Status::readFailed);
-      sectorNumber_ = sector;
       fillsSeen_ = cache.fills();
+      slotInSector_ = slotInCluster_ % slotsPerSector_;
     }
-    auto slot =
-        sector_.subspan((slotInCluster_ % slotsPerSector_) * kDirEntryBytes).first<kDirEntryBytes>();
+    auto slot = std::span<const std::uint8_t, kDirEntryBytes>(
+        sector_.data() + std::size_t(slotInSector_) * kDirEntryBytes, kDirEntryBytes);
+    ++slotInSector_;
     ++slotInCluster_;
     ++slotsRead_;
     switch (slotKind(slot)) {

@@ -43,7 +43,6 @@ class DirectoryReader {
   // The sector of the next slot, moving along the chain when a cluster is done.
   Status moveToSlot(std::uint64_t& sector);
 
-  static constexpr std::uint64_t kNoSector = ~std::uint64_t(0);
   Storage* storage_;
   std::uint32_t slotsPerSector_ = 0;
   bool inRootArea_ = false;
@@ -51,10 +50,11 @@ class DirectoryReader {
   std::uint32_t slotInCluster_ = 0;  // or, in the root area, the slot's number
   std::uint64_t slotsRead_ = 0;
   // The sector under the next slots, as the cache gave it when its fill
-  // count was fillsSeen_ (the bytes stay while it is).
-  std::uint64_t sectorNumber_ = kNoSector;
+  // count was fillsSeen_ (the bytes stay while it is), and the next slot's
+  // place in it; slotsPerSector_ when the next slot needs another sector.
   std::span<const std::uint8_t> sector_;
   std::uint64_t fillsSeen_ = 0;
+  std::uint32_t slotInSector_ = 0;
   Status stopped_ = Status::ok;
   std::string problem_;
 };

@@ -26,20 +26,30 @@ std::size_t DirectoryPlaces::longestKnown(VolumePath path, DirectoryAt& at) {
   return best->names.size();
 }
 
-void DirectoryPlaces::remember(VolumePath path, std::string_view last, const DirectoryAt& at) {
+DirectoryPlaces::Place* DirectoryPlaces::find(VolumePath path, std::string_view last) {
   std::size_t length = path.size() + (last.empty() ? 0 : 1);
-  if (length == 0) return;
-  Place* slot = &places_[0];
   for (Place& place : places_) {
     bool same = place.lastUse != 0 && place.names.size() == length &&
                 std::equal(path.begin(), path.end(), place.names.begin()) &&
                 (last.empty() || place.names.back() == last);
     if (same) {
       place.lastUse = ++clock_;
-      return;
+      return &place;
     }
-    if (place.lastUse < slot->lastUse) slot = &place;
   }
+  return nullptr;
+}
+
+bool DirectoryPlaces::knows(VolumePath path, std::string_view last) {
+  return find(path, last) != nullptr;
+}
+
+void DirectoryPlaces::remember(VolumePath path, std::string_view last, const DirectoryAt& at) {
+  if (path.empty() && last.empty()) return;
+  if (find(path, last)) return;
+  Place* slot = &*std::min_element(places_.begin(), places_.end(), [](const Place& a, const Place& b) {
+    return a.lastUse < b.lastUse;
+  });
   slot->names.assign(path.begin(), path.end());
   if (!last.empty()) slot->names.emplace_back(last);
   slot->at = at;

@@ -33,6 +33,8 @@ class DirectoryPlaces {
   std::size_t longestKnown(VolumePath path, DirectoryAt& at);
   // The directory that `path`, then `last` when it is not empty, lead to.
   void remember(VolumePath path, std::string_view last, const DirectoryAt& at);
+  // Whether `path`, then `last`, lead to a directory remembered.
+  bool knows(VolumePath path, std::string_view last);
 
  private:
   struct Place {
@@ -40,6 +42,8 @@ class DirectoryPlaces {
     DirectoryAt at;
     std::uint64_t lastUse = 0;  // 0: empty
   };
+  Place* find(VolumePath path, std::string_view last);
+
   std::array<Place, kPlaces> places_{};
   std::uint64_t clock_ = 0;
 };

@@ -152,6 +152,12 @@ std::optional<VolumeEntry> FatVolume::lookUp(VolumePath directory, std::string_v
   return volumeEntry(*entry);
 }
 
+bool FatVolume::isDirectoryNamed(VolumePath directory, std::string_view name,
+                                 std::optional<VolumeFailure>& failure) const {
+  if (!name.empty() && places_.knows(directory, name)) return true;
+  return Volume::isDirectoryNamed(directory, name, failure);
+}
+
 std::unique_ptr<VolumeFile> FatVolume::open(VolumePath directory, std::string_view name,
                                             std::optional<VolumeFailure>& failure) const {
   auto at = directoryAt(directory, failure);

@@ -37,6 +37,9 @@ class FatVolume final : public Volume {
                                       std::uint8_t mask) const override;
   std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
                                     std::optional<VolumeFailure>& failure) const override;
+  // A directory that the run has met before is known without a read.
+  bool isDirectoryNamed(VolumePath directory, std::string_view name,
+                        std::optional<VolumeFailure>& failure) const override;
   std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
                                    std::optional<VolumeFailure>& failure) const override;
   // One thread, depth first, each directory's entries in directory order.
