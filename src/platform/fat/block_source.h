@@ -19,6 +19,8 @@ class BlockSource {
   // How many of those bytes are stored somewhere (a virtual disk's
   // unallocated blocks are not): what bounds the work of a walk.
   virtual std::uint64_t storedBytes() const { return size(); }
+  // Whether readAt may be called from several threads at once.
+  virtual bool readsInParallel() const { return false; }
 };
 
 // Bytes [start, start + length) of another source, read as a source of their
@@ -32,6 +34,7 @@ class WindowSource final : public BlockSource {
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
   std::uint64_t size() const override { return length_; }
   std::uint64_t storedBytes() const override;
+  bool readsInParallel() const override { return base_.readsInParallel(); }
 
  private:
   std::unique_ptr<BlockSource> owned_;

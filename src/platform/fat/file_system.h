@@ -36,6 +36,10 @@ class FileSystem {
   FileSystem& operator=(const FileSystem&) = delete;
 
   const Geometry& geometry() const { return storage_.geometry; }
+  // What the volume is read from (the sectors are geometry().bytesPerSector long).
+  BlockSource& source() const { return storage_.source; }
+  // Where sectors read ahead elsewhere come from; nullptr: none.
+  void setSectorSupply(SectorSupply* supply) { storage_.cache.setSupply(supply); }
 
   // See DirectoryReader::open.
   DirectoryReader openDirectory(std::uint32_t firstCluster,

@@ -39,15 +39,25 @@ std::span<const std::uint8_t> SectorCache::miss(std::uint64_t number) {
   count = std::min<std::uint64_t>(count, kSlots - slot);
   if (number < sectors_) count = std::min(count, sectors_ - number);
   else count = 1;
-  // A read ahead that fails leaves the sector asked for to a read of its
-  // own, so that a bad sector further on fails only the reader that needs it.
-  if (!fill(number, static_cast<std::uint32_t>(count))) {
+  bool taken = count == 1 && supply_ && takeFromSupply(number);
+  if (!taken && !fill(number, static_cast<std::uint32_t>(count))) {
+    // A read ahead that fails leaves the sector asked for to a read of its
+    // own, so that a bad sector further on fails only the reader that needs it.
     if (count == 1 || !fill(number, 1)) return {};
     count = 1;
   }
   for (Stream& stream : streams_)
     if (stream.lastUse == clock_) stream.end = number + count;
   return slotBytes(slot);
+}
+
+bool SectorCache::takeFromSupply(std::uint64_t number) {
+  std::size_t slot = number % kSlots;
+  ++fills_;
+  numbers_[slot] = kNone;
+  if (!supply_->take(number, slotBytes(slot))) return false;
+  numbers_[slot] = number;
+  return true;
 }
 
 bool SectorCache::fill(std::uint64_t first, std::uint32_t count) {

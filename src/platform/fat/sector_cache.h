@@ -17,6 +17,17 @@
 
 namespace vorna::fat {
 
+// Sectors that were read ahead of need elsewhere (on other threads).
+class SectorSupply {
+ public:
+  // Copies the sector's bytes into `out` when they are at hand; false when
+  // they are not (the caller then reads them itself).
+  virtual bool take(std::uint64_t sector, std::span<std::uint8_t> out) = 0;
+
+ protected:
+  ~SectorSupply() = default;
+};
+
 class SectorCache {
  public:
   static constexpr std::size_t kSlots = 256;
@@ -38,6 +49,9 @@ class SectorCache {
   // this was n are still there while it is n.
   std::uint64_t fills() const { return fills_; }
   BlockSource& source() { return source_; }
+  // A sector read one at a time is taken from `supply` first when it has
+  // it; nullptr: none.
+  void setSupply(SectorSupply* supply) { supply_ = supply; }
 
  private:
   static constexpr std::uint64_t kNone = ~std::uint64_t(0);
@@ -56,8 +70,10 @@ class SectorCache {
   std::span<const std::uint8_t> miss(std::uint64_t number);
   std::uint32_t windowFor(std::uint64_t number);
   bool fill(std::uint64_t first, std::uint32_t count);
+  bool takeFromSupply(std::uint64_t number);
 
   BlockSource& source_;
+  SectorSupply* supply_ = nullptr;
   std::uint32_t sectorSize_;
   std::uint64_t sectors_;
   std::uint32_t maxWindow_;

@@ -31,6 +31,8 @@ class ImageFile {
   std::uint64_t size() const;
   std::uint64_t storedBytes() const;
   int lastError() const;
+  // Whether readAt may be called from several threads at once.
+  bool readsInParallel() const;
 
   struct State;  // each system's own, defined in its source file
 

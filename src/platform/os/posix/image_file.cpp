@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
 
@@ -18,7 +19,7 @@ struct ImageFile::State {
   int fd = -1;
   std::uint64_t size = 0;
   std::uint64_t stored = 0;
-  int error = 0;
+  std::atomic<int> error = 0;  // a read on any thread may set it
 };
 
 ImageFile::ImageFile() : state_(std::make_unique<State>()) {}
@@ -87,5 +88,8 @@ std::uint64_t ImageFile::size() const { return state_->size; }
 std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
+
+// pread keeps no position of the descriptor's.
+bool ImageFile::readsInParallel() const { return true; }
 
 }  // namespace vorna::os

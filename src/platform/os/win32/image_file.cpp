@@ -170,4 +170,7 @@ std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
 
+// A raw device's reads share one buffer of whole sectors.
+bool ImageFile::readsInParallel() const { return false; }
+
 }  // namespace vorna::os

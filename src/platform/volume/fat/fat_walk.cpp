@@ -3,11 +3,18 @@
 // before its subdirectories are entered. The walk keeps, for each directory
 // on its way down, the subdirectories still due (their names and first
 // clusters), so its memory grows with the depth and the widest directory.
+// Where the image can be read from several threads, helpers read the first
+// sector of each due subdirectory ahead of the walk (sector_prefetch.h);
+// the walk itself, and so what it writes, is the same either way.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "platform/volume/fat/fat_volume.h"
+#include "platform/volume/fat/sector_prefetch.h"
 #include "platform/volume/listed_directory.h"
 #include "platform/volume/listing_policy.h"
 
@@ -28,8 +35,8 @@ struct Level {
 
 class FatWalk {
  public:
-  FatWalk(const FatVolume& volume, char drive, ListingOutput& out)
-      : volume_(volume), out_(out), piece_(out.firstPiece()) {
+  FatWalk(const FatVolume& volume, char drive, ListingOutput& out, SectorPrefetch* prefetch)
+      : volume_(volume), out_(out), piece_(out.firstPiece()), prefetch_(prefetch) {
     dosPath_ = {drive, ':'};
   }
 
@@ -107,7 +114,19 @@ class FatWalk {
       stopped_ = true;
     }
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
+    askAhead(level);
     return read;
+  }
+
+  // The first sectors of the subdirectories due, in the order of entering.
+  void askAhead(const Level& level) {
+    if (!prefetch_ || level.due.empty()) return;
+    const fat::Geometry& g = volume_.reader().geometry();
+    sectorsAhead_.clear();
+    for (const Subdirectory& due : level.due)
+      if (g.directoryKey(due.cluster) != 0 && g.holdsCluster(due.cluster))
+        sectorsAhead_.push_back(g.clusterSector(due.cluster));
+    prefetch_->ask(sectorsAhead_);
   }
 
   // The first failure is told; one that leaves the directory unread at all
@@ -122,6 +141,8 @@ class FatWalk {
   const FatVolume& volume_;
   ListingOutput& out_;
   ListingOutput::Piece* piece_;
+  SectorPrefetch* prefetch_;
+  std::vector<std::uint64_t> sectorsAhead_;
   std::string dosPath_;
   std::vector<Level> levels_;
   std::vector<std::uint32_t> ancestors_;
@@ -135,8 +156,43 @@ class FatWalk {
 
 }  // namespace
 
-ListingTotals FatVolume::writeListing(char drive, ListingOutput& out, unsigned) const {
-  return FatWalk(*this, drive, out).run();
+namespace {
+
+// Reading ahead costs a thread per read in flight; a few keep the walk fed.
+constexpr unsigned kMaxPrefetchHelpers = 4;
+
+unsigned prefetchHelpers(unsigned threads) {
+  if (threads == 0) threads = os::usableProcessors();
+  return std::min(threads, kMaxPrefetchHelpers + 1) - 1;
+}
+
+// The file system takes sectors from the helpers while the walk runs, and
+// from nowhere else once it is over.
+class SupplyDuringWalk {
+ public:
+  SupplyDuringWalk(fat::FileSystem& fileSystem, SectorPrefetch* prefetch)
+      : fileSystem_(fileSystem) {
+    fileSystem_.setSectorSupply(prefetch);
+  }
+  SupplyDuringWalk(const SupplyDuringWalk&) = delete;
+  SupplyDuringWalk& operator=(const SupplyDuringWalk&) = delete;
+  ~SupplyDuringWalk() { fileSystem_.setSectorSupply(nullptr); }
+
+ private:
+  fat::FileSystem& fileSystem_;
+};
+
+}  // namespace
+
+ListingTotals FatVolume::writeListing(char drive, ListingOutput& out, unsigned threads) const {
+  fat::FileSystem& fileSystem = reader();
+  unsigned helpers = prefetchHelpers(threads);
+  std::optional<SectorPrefetch> prefetch;
+  if (helpers > 0 && fileSystem.source().readsInParallel())
+    prefetch.emplace(fileSystem.source(), fileSystem.geometry().bytesPerSector, helpers);
+  SectorPrefetch* helping = prefetch ? &*prefetch : nullptr;
+  SupplyDuringWalk supply(fileSystem, helping);
+  return FatWalk(*this, drive, out, helping).run();
 }
 
 }  // namespace vorna

@@ -1,0 +1,112 @@
+#include "platform/volume/fat/sector_prefetch.h"
+
+#include <cstring>
+#include <system_error>
+
+#include "platform/os/process.h"
+
+namespace vorna {
+
+// Helpers start with the signals blocked, which the walk's thread alone takes.
+SectorPrefetch::SectorPrefetch(fat::BlockSource& source, std::uint32_t sectorSize,
+                               unsigned helpers)
+    : source_(source), sectorSize_(sectorSize), bytes_(kSlots * sectorSize) {
+  os::blockSignalsForNewThreads();
+  try {
+    for (unsigned i = 0; i < helpers; ++i) helpers_.emplace_back([this] { help(); });
+  } catch (const std::system_error&) {
+    // Fewer helpers: the same walk.
+  }
+  os::unblockSignalsAfterNewThreads();
+}
+
+SectorPrefetch::~SectorPrefetch() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopping_.store(true, std::memory_order_relaxed);
+  }
+  wake_.notify_all();
+  for (std::thread& helper : helpers_) helper.join();
+}
+
+// The walk's thread alone changes a slot's sector, and only while no helper
+// may touch it: free, read, or queued and taken back from the queue.
+bool SectorPrefetch::claimFor(Slot& slot, std::uint64_t sector) {
+  int state = slot.state.load(std::memory_order_acquire);
+  if (slot.sector == sector && state != kFree && state != kFailed) return false;  // asked already
+  if (state == kReading) return false;
+  if (state == kQueued && !slot.state.compare_exchange_strong(state, kFree)) return false;
+  slot.sector = sector;
+  slot.state.store(kQueued, std::memory_order_release);
+  return true;
+}
+
+void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
+  if (helpers_.empty()) return;
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (std::uint64_t sector : sectors) {
+      if (queueLength_ == kSlots) break;
+      if (sector >= ~std::uint64_t(0) / sectorSize_) continue;
+      std::size_t index = slotOf(sector);
+      if (!claimFor(slots_[index], sector)) continue;
+      queue_[(queueHead_ + queueLength_++) % kSlots] = index;
+    }
+    queued_.store(queueLength_, std::memory_order_release);
+    wake = sleepers_ > 0 && queueLength_ > 0;
+  }
+  if (wake) wake_.notify_all();
+}
+
+bool SectorPrefetch::take(std::uint64_t sector, std::span<std::uint8_t> out) {
+  Slot& slot = slots_[slotOf(sector)];
+  if (slot.sector != sector || out.size() != sectorSize_) return false;
+  int state = slot.state.load(std::memory_order_acquire);
+  // Not begun: the walk reads it itself, at once.
+  if (state == kQueued && slot.state.compare_exchange_strong(state, kFree)) return false;
+  while (state == kReading || state == kQueued) {
+    std::this_thread::yield();
+    state = slot.state.load(std::memory_order_acquire);
+  }
+  if (state != kReady) {
+    slot.state.store(kFree, std::memory_order_relaxed);
+    return false;
+  }
+  std::memcpy(out.data(), bytesOf(slotOf(sector)).data(), sectorSize_);
+  slot.state.store(kFree, std::memory_order_relaxed);
+  return true;
+}
+
+// A helper that finds the queue empty looks again for a while before it
+// sleeps: the walk asks again within microseconds, and waking a sleeper
+// costs more than that.
+void SectorPrefetch::help() {
+  for (;;) {
+    for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_acquire) == 0; ++spin) {
+      if (stopping_.load(std::memory_order_relaxed)) return;
+      std::this_thread::yield();
+    }
+    std::size_t index;
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      if (queueLength_ == 0) {
+        ++sleepers_;
+        wake_.wait(hold, [&] { return stopping_.load(std::memory_order_relaxed) || queueLength_ > 0; });
+        --sleepers_;
+      }
+      if (stopping_.load(std::memory_order_relaxed)) return;
+      index = queue_[queueHead_];
+      queueHead_ = (queueHead_ + 1) % kSlots;
+      --queueLength_;
+      queued_.store(queueLength_, std::memory_order_release);
+    }
+    Slot& slot = slots_[index];
+    int queued = kQueued;
+    if (!slot.state.compare_exchange_strong(queued, kReading, std::memory_order_acquire)) continue;
+    bool read = source_.readAt(slot.sector * sectorSize_, bytesOf(index));
+    slot.state.store(read ? kReady : kFailed, std::memory_order_release);
+  }
+}
+
+}  // namespace vorna
