@@ -61,7 +61,7 @@ std::size_t Keyboard::readMore() {
   return n;
 }
 
-KeyPoll Keyboard::poll() {
+KeyPoll Keyboard::pollSource() {
   if (count_ == 0) {
     // An empty source is looked at again only after a short while, so a
     // scan that polls after every line does not pay a system call per line.

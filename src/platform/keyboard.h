@@ -31,12 +31,20 @@ class Keyboard {
 
   void start() { source_.start(); }
   void restore() { source_.restore(); }
-  // Takes one key if one is waiting.
-  KeyPoll poll();
+  // Takes one key if one is waiting. A poll soon after one that found
+  // nothing costs no look at the source (and no call: scans poll per line).
+  KeyPoll poll() {
+    if (count_ == 0 && foundEmpty_ && pollsPassed_ < pollsUnclocked_) {
+      ++pollsPassed_;
+      return KeyPoll::none;
+    }
+    return pollSource();
+  }
   // Throws away every key typed and not yet taken (at Ctrl-Break).
   void discardWaiting();
 
  private:
+  KeyPoll pollSource();
   bool tooSoonToLook();
   std::size_t readMore();
 

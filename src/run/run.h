@@ -11,6 +11,7 @@
 #include "platform/disk.h"
 #include "platform/keyboard.h"
 #include "platform/log_file.h"
+#include "platform/os/signals.h"
 
 namespace vorna {
 
@@ -44,15 +45,23 @@ class Run {
   // Closes every open file, restores the console and ends the process.
   [[noreturn]] void endRun(int exitCode);
   // Looks at the keyboard without waiting: Esc reports "Abort" and ends the
-  // run with `exitCode`; any other key is taken and ignored.
-  void pollAbort(int exitCode);
+  // run with `exitCode`; any other key is taken and ignored. Inline, as the
+  // scans call it after every line.
+  void pollAbort(int exitCode) {
+    honourBreak();
+    if (keyboard_.poll() == KeyPoll::escape) endByEscape(exitCode);
+  }
   // Ends the run at once, without a word, when Ctrl-Break has been pressed.
-  void honourBreak();
+  void honourBreak() {
+    if (os::breakRequested()) endByBreak();
+  }
 
   void setEndHook(EndHook hook) { endHook_ = std::move(hook); }
 
  private:
   [[noreturn]] void finish(int exitCode);
+  [[noreturn]] void endByEscape(int exitCode);
+  [[noreturn]] void endByBreak();
   // The port's lines about the two copies of the report.
   void tellLogRefused(const std::string& hostPath);
   // Tells which copy of the report could not be written; when neither

@@ -22,15 +22,12 @@ void Run::endRun(int exitCode) {
   finish(exitCode);
 }
 
-void Run::honourBreak() {
-  if (!os::breakRequested()) return;
+void Run::endByBreak() {
   keyboard_.discardWaiting();
   finish(kEndedByBreak);
 }
 
-void Run::pollAbort(int exitCode) {
-  honourBreak();
-  if (keyboard_.poll() != KeyPoll::escape) return;
+void Run::endByEscape(int exitCode) {
   reportLine("Abort");
   endRun(exitCode);
 }
