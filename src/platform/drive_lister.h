@@ -41,11 +41,6 @@ struct ListingResult {
 ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
                         unsigned threads = 0);
 
-// The same for a drive whose root is the host folder `hostRoot` (links to
-// directories and other file systems are not entered).
-ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
-                       unsigned threads = 0);
-
 // Why the name `hostPath` could not be created as a file to write, as a
 // listing line tells it: what has that name, or `error` (the system's).
 std::string whyNotCreated(const std::string& hostPath, int error);

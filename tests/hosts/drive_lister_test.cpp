@@ -23,6 +23,7 @@
 #include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 #include "support/checker_run.h"
+#include "support/list_tree.h"
 #include "support/tree.h"
 
 namespace vorna::test {

@@ -11,6 +11,7 @@
 #include "platform/drive_lister.h"
 #include "platform/os/signals.h"
 #include "support/checker_run_win32.h"
+#include "support/list_tree.h"
 
 namespace vorna::test {
 namespace {
