@@ -20,6 +20,9 @@ class ImageBlockSource final : public fat::BlockSource {
   std::uint64_t size() const override { return file_.size(); }
   std::uint64_t storedBytes() const override { return file_.storedBytes(); }
   bool readsInParallel() const override { return file_.readsInParallel(); }
+  void adviseWillRead(std::uint64_t offset, std::uint64_t length) override {
+    file_.adviseWillRead(offset, length);
+  }
   // The system's error of the last failed open or read; 0 when a read found
   // the file ended (it shrank under the run).
   int lastError() const { return file_.lastError(); }

@@ -21,6 +21,11 @@ class BlockSource {
   virtual std::uint64_t storedBytes() const { return size(); }
   // Whether readAt may be called from several threads at once.
   virtual bool readsInParallel() const { return false; }
+  // A hint that these bytes will be read soon, so that the system may start
+  // reading them from the disk; nothing is read, nothing can fail.
+  virtual void adviseWillRead(std::uint64_t offset, std::uint64_t length) {
+    (void)offset, (void)length;
+  }
 };
 
 // Bytes [start, start + length) of another source, read as a source of their
@@ -35,6 +40,7 @@ class WindowSource final : public BlockSource {
   std::uint64_t size() const override { return length_; }
   std::uint64_t storedBytes() const override;
   bool readsInParallel() const override { return base_.readsInParallel(); }
+  void adviseWillRead(std::uint64_t offset, std::uint64_t length) override;
 
  private:
   std::unique_ptr<BlockSource> owned_;

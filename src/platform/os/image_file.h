@@ -33,6 +33,8 @@ class ImageFile {
   int lastError() const;
   // Whether readAt may be called from several threads at once.
   bool readsInParallel() const;
+  // Tells the system that these bytes will be read soon; a hint only.
+  void adviseWillRead(std::uint64_t offset, std::uint64_t length);
 
   struct State;  // each system's own, defined in its source file
 

@@ -89,6 +89,12 @@ std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
 
+void ImageFile::adviseWillRead(std::uint64_t offset, std::uint64_t length) {
+  auto most = std::uint64_t(std::numeric_limits<off_t>::max());
+  if (state_->fd < 0 || offset > most || length > most - offset) return;
+  systemCalls().adviseWillNeed(state_->fd, off_t(offset), off_t(length));
+}
+
 // pread keeps no position of the descriptor's.
 bool ImageFile::readsInParallel() const { return true; }
 

@@ -93,13 +93,22 @@ long long deviceSize(int fd) {
   return end < 0 ? -1 : static_cast<long long>(end);
 }
 
+int adviseWillNeed(int fd, off_t offset, off_t length) {
+#if defined(POSIX_FADV_WILLNEED)
+  return ::posix_fadvise(fd, offset, length, POSIX_FADV_WILLNEED);
+#else
+  (void)fd, (void)offset, (void)length;
+  return 0;
+#endif
+}
+
 constexpr SystemCalls kDefaults = {
     openPath,          openInDirectory,  ::close,      ::read,          ::write,
     ::writev,          ::fstat,          ::fstatat,    ::lstat,         ::ftruncate,
     ::lseek,           ::fchmod,         ::flock,      ::unlink,        duplicateDescriptor,
     readDirectoryRecords, ::fdopendir,   ::readdir,    ::closedir,      fileSystemTypeOf,
     fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,    ::pread,
-    deviceSize,
+    deviceSize,        adviseWillNeed,
 };
 
 SystemCalls current = kDefaults;

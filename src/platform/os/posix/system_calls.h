@@ -50,6 +50,9 @@ struct SystemCalls {
   // bytes (ioctl BLKGETSIZE64 on Linux, else seeking to its end), -1 on failure.
   ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   long long (*blockDeviceSize)(int fd);
+  // Tells the system that these bytes will be read soon (posix_fadvise
+  // WILLNEED), so that it may start reading them; 0, or an error number.
+  int (*adviseWillNeed)(int fd, off_t offset, off_t length);
 };
 
 // The table in use; a test assigns an entry and calls restoreSystemCalls()

@@ -170,6 +170,9 @@ std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
 
+// No hint is given here: the reads themselves are what Windows goes by.
+void ImageFile::adviseWillRead(std::uint64_t, std::uint64_t) {}
+
 // A raw device's reads share one buffer of whole sectors.
 bool ImageFile::readsInParallel() const { return false; }
 

@@ -96,6 +96,7 @@ class FatWalk {
         case ListingRole::listed:
           files_.push_back({std::string(name.view()), entry.size(),
                             volume_.stampOf(fatModified(entry.date(), entry.time()))});
+          adviseFileRead(entry);
           break;
         case ListingRole::entered:
           level.due.push_back({std::string(name.view()), entry.firstCluster()});
@@ -116,6 +117,17 @@ class FatWalk {
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
     askAhead(level);
     return read;
+  }
+
+  // An X file is read once the listing is made: where the disk must be
+  // waited for, its first cluster is named to the system now.
+  void adviseFileRead(const fat::EntrySlot& entry) {
+    if (!prefetch_ || !prefetch_->cold() || entry.size() == 0) return;
+    const fat::Geometry& g = volume_.reader().geometry();
+    if (!g.holdsCluster(entry.firstCluster())) return;
+    std::uint64_t bytes = std::min<std::uint64_t>(entry.size(), g.bytesPerCluster());
+    volume_.reader().source().adviseWillRead(
+        g.clusterSector(entry.firstCluster()) * g.bytesPerSector, bytes);
   }
 
   // The first sectors of the subdirectories due, in the order of entering.

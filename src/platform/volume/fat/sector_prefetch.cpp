@@ -1,5 +1,6 @@
 #include "platform/volume/fat/sector_prefetch.h"
 
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -57,6 +58,12 @@ void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
     wake = sleepers_ > 0 && queueLength_ > 0;
   }
   if (wake) wake_.notify_all();
+  // The disk is asked for all of them at once, as the helpers read them
+  // only a few at a time.
+  if (cold())
+    for (std::uint64_t sector : sectors)
+      if (sector < ~std::uint64_t(0) / sectorSize_)
+        source_.adviseWillRead(sector * sectorSize_, sectorSize_);
 }
 
 bool SectorPrefetch::take(std::uint64_t sector, std::span<std::uint8_t> out) {
@@ -65,10 +72,11 @@ bool SectorPrefetch::take(std::uint64_t sector, std::span<std::uint8_t> out) {
   int state = slot.state.load(std::memory_order_acquire);
   // Not begun: the walk reads it itself, at once.
   if (state == kQueued && slot.state.compare_exchange_strong(state, kFree)) return false;
-  while (state == kReading || state == kQueued) {
+  for (int turn = 0; state == kReading && turn < kWaitTurns; ++turn) {
     std::this_thread::yield();
     state = slot.state.load(std::memory_order_acquire);
   }
+  if (state == kReading) return false;  // the slot is claimed again when next asked for
   if (state != kReady) {
     slot.state.store(kFree, std::memory_order_relaxed);
     return false;
@@ -104,7 +112,10 @@ void SectorPrefetch::help() {
     Slot& slot = slots_[index];
     int queued = kQueued;
     if (!slot.state.compare_exchange_strong(queued, kReading, std::memory_order_acquire)) continue;
+    auto started = std::chrono::steady_clock::now();
     bool read = source_.readAt(slot.sector * sectorSize_, bytesOf(index));
+    auto took = std::chrono::steady_clock::now() - started;
+    if (took > std::chrono::microseconds(kDiskMicroseconds)) cold_.store(true, std::memory_order_relaxed);
     slot.state.store(read ? kReady : kFailed, std::memory_order_release);
   }
 }

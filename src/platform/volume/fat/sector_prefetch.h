@@ -4,7 +4,10 @@
 // them, and the reader's cache takes a sector from here when a helper has
 // read it. A read that failed, or one that no helper has begun, is left to
 // the walk's own read, so the walk meets every failure where it would have
-// met it alone, and its output is that of a walk without helpers. Its
+// met it alone, and its output is that of a walk without helpers. Once a
+// helper's read has had to wait for the disk (the image is not in the
+// system's cache), the sectors asked for are also named to the system at
+// once, so that the disk is asked for many of them together. Its
 // memory is fixed: kSlots sectors, each sector in the one slot its number
 // hashes to; a sector that finds its slot busy is not read ahead.
 #pragma once
@@ -38,6 +41,9 @@ class SectorPrefetch final : public fat::SectorSupply {
   // The sectors to read ahead, in the order in which the walk will want them.
   void ask(std::span<const std::uint64_t> sectors);
   bool take(std::uint64_t sector, std::span<std::uint8_t> out) override;
+  // Whether a read has had to wait for the disk: the image is not in the
+  // system's cache, and what will be read is best named to it early.
+  bool cold() const { return cold_.load(std::memory_order_relaxed); }
 
  private:
   enum State : int { kFree, kQueued, kReading, kReady, kFailed };
@@ -62,6 +68,11 @@ class SectorPrefetch final : public fat::SectorSupply {
   std::vector<std::uint8_t> bytes_;  // kSlots sectors
   std::array<Slot, kSlots> slots_;
   static constexpr int kSpins = 200;
+  // A walk that finds a sector still being read waits this many turns for
+  // it, then reads it itself (the system then waits for the same read).
+  static constexpr int kWaitTurns = 64;
+  // A read that takes this long waited for the disk.
+  static constexpr std::int64_t kDiskMicroseconds = 200;
   // The slots queued for the helpers, oldest first (a ring); under lock_,
   // its length also in queued_ for helpers that look without the lock.
   std::mutex lock_;
@@ -70,6 +81,7 @@ class SectorPrefetch final : public fat::SectorSupply {
   std::size_t queueHead_ = 0;
   std::size_t queueLength_ = 0;
   std::atomic<std::size_t> queued_ = 0;
+  std::atomic<bool> cold_ = false;
   int sleepers_ = 0;  // helpers waiting on wake_
   std::atomic<bool> stopping_ = false;
   std::vector<std::thread> helpers_;
