@@ -11,7 +11,6 @@
 #include "platform/disk.h"
 #include "platform/keyboard.h"
 #include "platform/log_file.h"
-#include "platform/os/signals.h"
 
 namespace vorna {
 
@@ -52,9 +51,7 @@ class Run {
     if (keyboard_.poll() == KeyPoll::escape) endByEscape(exitCode);
   }
   // Ends the run at once, without a word, when Ctrl-Break has been pressed.
-  void honourBreak() {
-    if (os::breakRequested()) endByBreak();
-  }
+  void honourBreak();
 
   void setEndHook(EndHook hook) { endHook_ = std::move(hook); }
 

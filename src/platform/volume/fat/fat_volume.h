@@ -42,7 +42,8 @@ class FatVolume final : public Volume {
                         std::optional<VolumeFailure>& failure) const override;
   std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
                                    std::optional<VolumeFailure>& failure) const override;
-  // One thread, depth first, each directory's entries in directory order.
+  // One walk, depth first, each directory's entries in directory order;
+  // up to `threads` - 1 helpers (4 at most) read its next sectors ahead.
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
   // `modified` holds the entry's DOS date and time: date << 16 | time.
   ListingStamp stampOf(std::int64_t modified) const override;
