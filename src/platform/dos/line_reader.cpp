@@ -18,13 +18,12 @@ constexpr char kCtrlZ = '\x1a';
 LineReader::LineReader(std::size_t bufferSize)
     : buffer_(new char[bufferSize ? bufferSize : 1]),
       capacity_(bufferSize ? bufferSize : 1),
-      crMarks_(new std::uint64_t[capacity_ / 64 + 1]()),
-      markWords_(capacity_ / 64 + 1) {}
+      crMarks_(new std::uint64_t[capacity_ / 64 + 1]) {}
 
 void LineReader::reset(ChunkSource* source) {
   source_ = source;
   begin_ = end_ = ctrlZ_ = 0;
-  std::memset(crMarks_.get(), 0, markWords_ * sizeof(std::uint64_t));
+  markedWords_ = 0;
   exhausted_ = source == nullptr;
   ended_ = false;
   lfMayFollow_ = false;
@@ -78,7 +77,6 @@ bool LineReader::fill() {
 void LineReader::markCarriageReturns() {
   const auto* block = reinterpret_cast<const unsigned char*>(buffer_.get());
   std::uint64_t* marks = crMarks_.get();
-  std::size_t words = (ctrlZ_ + 63) / 64;
   std::size_t at = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(kCr);
@@ -98,7 +96,7 @@ void LineReader::markCarriageReturns() {
       word |= std::uint64_t(block[i] == kCr) << (i - at);
     marks[at / 64] = word;
   }
-  for (std::size_t w = words; w < markWords_; ++w) marks[w] = 0;
+  markedWords_ = (ctrlZ_ + 63) / 64;
 }
 
 // The LF of a CR LF pair may be the first byte of the next block.

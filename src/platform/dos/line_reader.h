@@ -80,7 +80,7 @@ class LineReader {
     std::size_t word = from / 64;
     std::uint64_t bits = crMarks_[word] & (~std::uint64_t(0) << (from % 64));
     while (bits == 0) {
-      if (++word >= markWords_) return kNone;
+      if (++word >= markedWords_) return kNone;
       bits = crMarks_[word];
     }
     return word * 64 + std::size_t(std::countr_zero(bits));
@@ -97,7 +97,7 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::unique_ptr<std::uint64_t[]> crMarks_;  // bit i: byte i is a CR before ctrlZ_
-  std::size_t markWords_;
+  std::size_t markedWords_ = 0;              // the words that cover the bytes before ctrlZ_
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::size_t ctrlZ_ = 0;  // the block's first Ctrl-Z, or end_
