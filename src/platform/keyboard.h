@@ -1,6 +1,7 @@
 // The keyboard, polled without waiting.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,7 +28,7 @@ enum class KeyPoll { none, escape, other };
 
 class Keyboard {
  public:
-  explicit Keyboard(KeySource& source) : source_(source) {}
+  explicit Keyboard(KeySource& source);
 
   void start() { source_.start(); }
   void restore() { source_.restore(); }
@@ -42,6 +43,9 @@ class Keyboard {
   }
   // Throws away every key typed and not yet taken (at Ctrl-Break).
   void discardWaiting();
+  // Whether Ctrl-Break (Ctrl-C) has been pressed: the flag that the
+  // system's handler sets, read in place, as the scans ask after every line.
+  bool breakPressed() const { return breakFlag_->load(std::memory_order_relaxed); }
 
  private:
   KeyPoll pollSource();
@@ -49,6 +53,7 @@ class Keyboard {
   std::size_t readMore();
 
   KeySource& source_;
+  const std::atomic<bool>* breakFlag_;
   // The keys read from the source and not yet taken.
   char bytes_[256];
   std::size_t count_ = 0;

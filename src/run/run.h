@@ -51,7 +51,9 @@ class Run {
     if (keyboard_.poll() == KeyPoll::escape) endByEscape(exitCode);
   }
   // Ends the run at once, without a word, when Ctrl-Break has been pressed.
-  void honourBreak();
+  void honourBreak() {
+    if (keyboard_.breakPressed()) endByBreak();
+  }
 
   void setEndHook(EndHook hook) { endHook_ = std::move(hook); }
 

@@ -22,10 +22,6 @@ void Run::endRun(int exitCode) {
   finish(exitCode);
 }
 
-void Run::honourBreak() {
-  if (os::breakRequested()) endByBreak();
-}
-
 void Run::endByBreak() {
   keyboard_.discardWaiting();
   finish(kEndedByBreak);

@@ -84,6 +84,8 @@ void installSignalHandlers() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
 
 bool breakRequested() { return breakFlag; }
 
+const std::atomic<bool>& breakRequestedFlag() { return breakFlag; }
+
 int standardOutputError() { return 0; }
 
 void endAtOnce(std::string_view line, int exitCode) {
