@@ -54,7 +54,7 @@ Status DirectoryReader::moveToSlot(std::uint64_t& sector) {
 
 // The slots of one sector are read from the bytes the cache gave, asked
 // again only when the cache has filled a slot since.
-Status DirectoryReader::next(EntrySlot& entry) {
+Status DirectoryReader::nextFromAnySector(EntrySlot& entry) {
   SectorCache& cache = storage_->cache;
   while (stopped_ == Status::ok) {
     // The root area may end inside a sector.

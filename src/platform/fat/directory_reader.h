@@ -28,7 +28,29 @@ class DirectoryReader {
 
   // ok: `entry` is the next one; end: the directory is over (and stays so);
   // damaged or readFailed: the directory cannot be read on (and stays so).
-  Status next(EntrySlot& entry);
+  Status next(EntrySlot& entry) {
+    // The slots left in the sector at hand are read here, inline, as a walk
+    // reads every slot of the volume; anything else goes the longer way.
+    while (stopped_ == Status::ok && slotInSector_ < slotsPerSector_ &&
+           storage_->cache.fills() == fillsSeen_ &&
+           (!inRootArea_ || slotInCluster_ < storage_->geometry.rootAreaEntries)) {
+      std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot(
+          sector_.data() + std::size_t(slotInSector_) * on_disk::kDirEntryBytes,
+          on_disk::kDirEntryBytes);
+      ++slotInSector_;
+      ++slotInCluster_;
+      ++slotsRead_;
+      switch (slotKind(slot)) {
+        case SlotKind::entry:
+          entry = EntrySlot(slot, storage_->geometry.type);
+          return Status::ok;
+        case SlotKind::endOfDirectory: return stop(Status::end);
+        case SlotKind::free:
+        case SlotKind::passedOver: break;
+      }
+    }
+    return nextFromAnySector(entry);
+  }
   Status next(Entry& entry);
   // How the directory is damaged, after damaged.
   const std::string& problem() const { return problem_; }
@@ -39,6 +61,7 @@ class DirectoryReader {
   // `key`: 0 for the FAT12/16 root area, else a chain's first cluster.
   DirectoryReader(Storage& storage, std::uint32_t key);
   DirectoryReader(Storage& storage, Status stopped, std::string problem);
+  Status nextFromAnySector(EntrySlot& entry);
   Status stop(Status status);
   // The sector of the next slot, moving along the chain when a cluster is done.
   Status moveToSlot(std::uint64_t& sector);

@@ -7,6 +7,17 @@
 #include "platform/os/process.h"
 
 namespace vorna {
+namespace {
+
+// A moment's pause in a wait that gives the processor up to nobody: on a
+// busy machine, a thread that yields may wait a whole time slice.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
 
 // Helpers start with the signals blocked, which the walk's thread alone takes.
 SectorPrefetch::SectorPrefetch(fat::BlockSource& source, std::uint32_t sectorSize,
@@ -73,7 +84,7 @@ bool SectorPrefetch::take(std::uint64_t sector, std::span<std::uint8_t> out) {
   // Not begun: the walk reads it itself, at once.
   if (state == kQueued && slot.state.compare_exchange_strong(state, kFree)) return false;
   for (int turn = 0; state == kReading && turn < kWaitTurns; ++turn) {
-    std::this_thread::yield();
+    relax();
     state = slot.state.load(std::memory_order_acquire);
   }
   if (state == kReading) return false;  // the slot is claimed again when next asked for

@@ -67,10 +67,11 @@ class SectorPrefetch final : public fat::SectorSupply {
   const std::uint32_t sectorSize_;
   std::vector<std::uint8_t> bytes_;  // kSlots sectors
   std::array<Slot, kSlots> slots_;
-  static constexpr int kSpins = 200;
-  // A walk that finds a sector still being read waits this many turns for
-  // it, then reads it itself (the system then waits for the same read).
-  static constexpr int kWaitTurns = 64;
+  static constexpr int kSpins = 50;
+  // A walk that finds a sector still being read waits a few microseconds
+  // for it (this many pauses), then reads it itself (the system then waits
+  // for the same read).
+  static constexpr int kWaitTurns = 256;
   // A read that takes this long waited for the disk.
   static constexpr std::int64_t kDiskMicroseconds = 200;
   // The slots queued for the helpers, oldest first (a ring); under lock_,
