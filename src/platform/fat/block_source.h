@@ -9,6 +9,13 @@
 
 namespace vorna::fat {
 
+// How a read that waits for no disk came out.
+enum class CachedRead {
+  read,       // the bytes were in the system's cache, and are read
+  notCached,  // some were not: nothing is read
+  unknown,    // the source cannot tell (or the read failed): read it the plain way
+};
+
 class BlockSource {
  public:
   virtual ~BlockSource() = default;
@@ -26,6 +33,12 @@ class BlockSource {
   virtual void adviseWillRead(std::uint64_t offset, std::uint64_t length) {
     (void)offset, (void)length;
   }
+  // Reads the bytes only when the system has them at hand; a failure is
+  // never told here (the plain read that follows tells it).
+  virtual CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) {
+    (void)offset, (void)out;
+    return CachedRead::unknown;
+  }
 };
 
 // Bytes [start, start + length) of another source, read as a source of their
@@ -41,6 +54,7 @@ class WindowSource final : public BlockSource {
   std::uint64_t storedBytes() const override;
   bool readsInParallel() const override { return base_.readsInParallel(); }
   void adviseWillRead(std::uint64_t offset, std::uint64_t length) override;
+  CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
  private:
   std::unique_ptr<BlockSource> owned_;

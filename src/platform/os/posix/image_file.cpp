@@ -95,6 +95,19 @@ void ImageFile::adviseWillRead(std::uint64_t offset, std::uint64_t length) {
   systemCalls().adviseWillNeed(state_->fd, off_t(offset), off_t(length));
 }
 
+// A short read (part of the bytes at hand) counts as not at hand.
+ImageFile::Cached ImageFile::readAtIfCached(std::uint64_t offset, void* buffer, std::size_t size) {
+  if (state_->fd < 0 || offset > std::uint64_t(std::numeric_limits<off_t>::max()))
+    return Cached::unknown;
+  for (;;) {
+    ssize_t n = systemCalls().preadIfCached(state_->fd, buffer, size, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n >= 0 && std::size_t(n) == size) return Cached::read;
+    if ((n < 0 && errno == EAGAIN) || n > 0) return Cached::notCached;
+    return Cached::unknown;
+  }
+}
+
 // pread keeps no position of the descriptor's.
 bool ImageFile::readsInParallel() const { return true; }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #if defined(__linux__)
+#include <sys/uio.h>
 #include <linux/fs.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
@@ -102,13 +103,24 @@ int adviseWillNeed(int fd, off_t offset, off_t length) {
 #endif
 }
 
+ssize_t preadIfCached(int fd, void* buffer, std::size_t size, off_t offset) {
+#if defined(__linux__) && defined(RWF_NOWAIT)
+  struct iovec part = {buffer, size};
+  return ::preadv2(fd, &part, 1, offset, RWF_NOWAIT);
+#else
+  (void)fd, (void)buffer, (void)size, (void)offset;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
 constexpr SystemCalls kDefaults = {
     openPath,          openInDirectory,  ::close,      ::read,          ::write,
     ::writev,          ::fstat,          ::fstatat,    ::lstat,         ::ftruncate,
     ::lseek,           ::fchmod,         ::flock,      ::unlink,        duplicateDescriptor,
     readDirectoryRecords, ::fdopendir,   ::readdir,    ::closedir,      fileSystemTypeOf,
     fatAttributesOf,   descriptorDosAttrib, pathDosAttrib, ::getcwd,    ::pread,
-    deviceSize,        adviseWillNeed,
+    deviceSize,        adviseWillNeed,   preadIfCached,
 };
 
 SystemCalls current = kDefaults;

@@ -53,6 +53,10 @@ struct SystemCalls {
   // Tells the system that these bytes will be read soon (posix_fadvise
   // WILLNEED), so that it may start reading them; 0, or an error number.
   int (*adviseWillNeed)(int fd, off_t offset, off_t length);
+  // pread that waits for no disk (preadv2 with RWF_NOWAIT): -1 with EAGAIN
+  // when the bytes are not in the system's cache, -1 with EOPNOTSUPP where
+  // the system cannot tell.
+  ssize_t (*preadIfCached)(int fd, void* buffer, std::size_t size, off_t offset);
 };
 
 // The table in use; a test assigns an entry and calls restoreSystemCalls()

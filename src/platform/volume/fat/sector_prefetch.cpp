@@ -1,6 +1,5 @@
 #include "platform/volume/fat/sector_prefetch.h"
 
-#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -41,16 +40,34 @@ SectorPrefetch::~SectorPrefetch() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
+std::size_t SectorPrefetch::slotHolding(std::uint64_t sector) const {
+  for (std::size_t probe = 0; probe < kProbes; ++probe) {
+    std::size_t index = (homeOf(sector) + probe) % kSlots;
+    const Slot& slot = slots_[index];
+    if (slot.state.load(std::memory_order_acquire) != kFree && slot.sector == sector) return index;
+  }
+  return kNoSlot;
+}
+
 // The walk's thread alone changes a slot's sector, and only while no helper
-// may touch it: free, read, or queued and taken back from the queue.
-bool SectorPrefetch::claimFor(Slot& slot, std::uint64_t sector) {
-  int state = slot.state.load(std::memory_order_acquire);
-  if (slot.sector == sector && state != kFree && state != kFailed) return false;  // asked already
-  if (state == kReading) return false;
-  if (state == kQueued && !slot.state.compare_exchange_strong(state, kFree)) return false;
-  slot.sector = sector;
-  slot.state.store(kQueued, std::memory_order_release);
-  return true;
+// may touch it: free, read, or queued and taken back from the queue. A free
+// slot is taken first, then one whose sector was read or queued and not
+// taken (the walk has read it another way, or will find it missing).
+std::size_t SectorPrefetch::claimFor(std::uint64_t sector) {
+  if (slotHolding(sector) != kNoSlot) return kNoSlot;  // asked already
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t probe = 0; probe < kProbes; ++probe) {
+      std::size_t index = (homeOf(sector) + probe) % kSlots;
+      Slot& slot = slots_[index];
+      int state = slot.state.load(std::memory_order_acquire);
+      if (pass == 0 ? state != kFree : state == kReading) continue;
+      if (state == kQueued && !slot.state.compare_exchange_strong(state, kFree)) continue;
+      slot.sector = sector;
+      slot.state.store(kQueued, std::memory_order_release);
+      return index;
+    }
+  }
+  return kNoSlot;
 }
 
 void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
@@ -61,8 +78,8 @@ void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
     for (std::uint64_t sector : sectors) {
       if (queueLength_ == kSlots) break;
       if (sector >= ~std::uint64_t(0) / sectorSize_) continue;
-      std::size_t index = slotOf(sector);
-      if (!claimFor(slots_[index], sector)) continue;
+      std::size_t index = claimFor(sector);
+      if (index == kNoSlot) continue;
       queue_[(queueHead_ + queueLength_++) % kSlots] = index;
     }
     queued_.store(queueLength_, std::memory_order_release);
@@ -78,8 +95,9 @@ void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
 }
 
 bool SectorPrefetch::take(std::uint64_t sector, std::span<std::uint8_t> out) {
-  Slot& slot = slots_[slotOf(sector)];
-  if (slot.sector != sector || out.size() != sectorSize_) return false;
+  std::size_t index = slotHolding(sector);
+  if (index == kNoSlot || out.size() != sectorSize_) return false;
+  Slot& slot = slots_[index];
   int state = slot.state.load(std::memory_order_acquire);
   // Not begun: the walk reads it itself, at once.
   if (state == kQueued && slot.state.compare_exchange_strong(state, kFree)) return false;
@@ -92,7 +110,7 @@ bool SectorPrefetch::take(std::uint64_t sector, std::span<std::uint8_t> out) {
     slot.state.store(kFree, std::memory_order_relaxed);
     return false;
   }
-  std::memcpy(out.data(), bytesOf(slotOf(sector)).data(), sectorSize_);
+  std::memcpy(out.data(), bytesOf(index).data(), sectorSize_);
   slot.state.store(kFree, std::memory_order_relaxed);
   return true;
 }
@@ -123,10 +141,10 @@ void SectorPrefetch::help() {
     Slot& slot = slots_[index];
     int queued = kQueued;
     if (!slot.state.compare_exchange_strong(queued, kReading, std::memory_order_acquire)) continue;
-    auto started = std::chrono::steady_clock::now();
-    bool read = source_.readAt(slot.sector * sectorSize_, bytesOf(index));
-    auto took = std::chrono::steady_clock::now() - started;
-    if (took > std::chrono::microseconds(kDiskMicroseconds)) cold_.store(true, std::memory_order_relaxed);
+    std::uint64_t offset = slot.sector * sectorSize_;
+    fat::CachedRead cached = source_.readAtIfCached(offset, bytesOf(index));
+    if (cached == fat::CachedRead::notCached) cold_.store(true, std::memory_order_relaxed);
+    bool read = cached == fat::CachedRead::read || source_.readAt(offset, bytesOf(index));
     slot.state.store(read ? kReady : kFailed, std::memory_order_release);
   }
 }

@@ -5,11 +5,12 @@
 // read it. A read that failed, or one that no helper has begun, is left to
 // the walk's own read, so the walk meets every failure where it would have
 // met it alone, and its output is that of a walk without helpers. Once a
-// helper's read has had to wait for the disk (the image is not in the
-// system's cache), the sectors asked for are also named to the system at
-// once, so that the disk is asked for many of them together. Its
-// memory is fixed: kSlots sectors, each sector in the one slot its number
-// hashes to; a sector that finds its slot busy is not read ahead.
+// helper has found a sector that the system's cache does not hold (a read
+// that would wait for the disk), the sectors asked for are also named to
+// the system at once, so that the disk is asked for many of them together. Its
+// memory is fixed: kSlots sectors, each sector in one of the kProbes slots
+// from the one its number hashes to; a sector that finds them all busy is
+// not read ahead.
 #pragma once
 
 #include <array>
@@ -29,7 +30,8 @@ namespace vorna {
 
 class SectorPrefetch final : public fat::SectorSupply {
  public:
-  static constexpr std::size_t kSlots = 256;
+  static constexpr std::size_t kSlots = 512;
+  static constexpr std::size_t kProbes = 8;
 
   // `helpers` threads read from `source`, which must read in parallel.
   SectorPrefetch(fat::BlockSource& source, std::uint32_t sectorSize, unsigned helpers);
@@ -41,8 +43,8 @@ class SectorPrefetch final : public fat::SectorSupply {
   // The sectors to read ahead, in the order in which the walk will want them.
   void ask(std::span<const std::uint64_t> sectors);
   bool take(std::uint64_t sector, std::span<std::uint8_t> out) override;
-  // Whether a read has had to wait for the disk: the image is not in the
-  // system's cache, and what will be read is best named to it early.
+  // Whether a sector was found outside the system's cache: the image is not
+  // all there, and what will be read is best named to the system early.
   bool cold() const { return cold_.load(std::memory_order_relaxed); }
 
  private:
@@ -53,11 +55,15 @@ class SectorPrefetch final : public fat::SectorSupply {
   };
 
   void help();
-  bool claimFor(Slot& slot, std::uint64_t sector);
+  static constexpr std::size_t kNoSlot = ~std::size_t(0);
+  // The slot that holds `sector` (asked for and not yet taken), or kNoSlot.
+  std::size_t slotHolding(std::uint64_t sector) const;
+  // A slot queued for `sector`, or kNoSlot.
+  std::size_t claimFor(std::uint64_t sector);
   // Directories begin on cluster boundaries, so their first sectors share
   // their low bits: the slot comes from all of the number's bits.
-  static std::size_t slotOf(std::uint64_t sector) {
-    return std::size_t((sector * 0x9E3779B97F4A7C15u) >> 56) % kSlots;
+  static std::size_t homeOf(std::uint64_t sector) {
+    return std::size_t((sector * 0x9E3779B97F4A7C15u) >> 32) % kSlots;
   }
   std::span<std::uint8_t> bytesOf(std::size_t slot) {
     return std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_, sectorSize_);
@@ -72,8 +78,6 @@ class SectorPrefetch final : public fat::SectorSupply {
   // for it (this many pauses), then reads it itself (the system then waits
   // for the same read).
   static constexpr int kWaitTurns = 256;
-  // A read that takes this long waited for the disk.
-  static constexpr std::int64_t kDiskMicroseconds = 200;
   // The slots queued for the helpers, oldest first (a ring); under lock_,
   // its length also in queued_ for helpers that look without the lock.
   std::mutex lock_;
