@@ -34,16 +34,15 @@ bool isDotEntry(std::span<const std::uint8_t, kDirEntryBytes> slot) {
 
 // Both fields are copied whole, and the length leaves out their blanks.
 ShortName EntrySlot::name() const {
-  ShortName name;
+  std::array<char, ShortName::kMaxBytes> spelt{};
   std::span<const std::uint8_t> stored(bytes_);
   std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));
   std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes));
-  std::memcpy(name.bytes_.data(), bytes_.data() + DIR_Name, kNameBytes);
-  name.bytes_[0] = firstNameByte(bytes_[DIR_Name]);
-  name.bytes_[base] = '.';
-  std::memcpy(name.bytes_.data() + base + 1, bytes_.data() + DIR_Ext, kExtBytes);
-  name.length_ = base + (extension > 0 ? 1 + extension : 0);
-  return name;
+  std::memcpy(spelt.data(), bytes_.data() + DIR_Name, kNameBytes);
+  spelt[0] = firstNameByte(bytes_[DIR_Name]);
+  spelt[base] = '.';
+  std::memcpy(spelt.data() + base + 1, bytes_.data() + DIR_Ext, kExtBytes);
+  return ShortName(spelt, base + (extension > 0 ? 1 + extension : 0));
 }
 
 bool EntrySlot::nameIs(std::string_view name) const {

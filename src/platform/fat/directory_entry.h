@@ -36,12 +36,14 @@ struct Entry {
 // A short name as Entry::name spells it, held in place (at most 12 bytes).
 class ShortName {
  public:
+  static constexpr std::size_t kMaxBytes = 12;
+  ShortName(const std::array<char, kMaxBytes>& bytes, std::size_t length)
+      : bytes_(bytes), length_(length) {}
   std::string_view view() const { return {bytes_.data(), length_}; }
 
  private:
-  friend class EntrySlot;
-  std::array<char, 12> bytes_{};
-  std::size_t length_ = 0;
+  std::array<char, kMaxBytes> bytes_;
+  std::size_t length_;
 };
 
 // How a slot of a directory reads.
