@@ -36,6 +36,13 @@ LISTING_THREADS = 16  # the most threads vornachk's lister starts
 # and against the same run on the tree the image holds.
 IMAGE_AGAINST_MDIR = 0.25
 IMAGE_AGAINST_TREE = 1.0
+# ... and against the floor: the plainest walk of the same image in C, one
+# read per sector (bench/floor_walk.c); with a cold cache, the same walk
+# asking the kernel ahead of time for each subdirectory's first sector.
+IMAGE_AGAINST_FLOOR = 1.2
+COLD_IMAGE_AGAINST_FLOOR = 1.5
+FLOOR_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "floor_walk.c")
+LONG_CONTROL_AGAINST_WC = 2.5
 IMAGE_DAXL = "C:\\DAXL"
 PEAK_KB = 8192
 LONG_CONTROL_LINES = 3_000_000
@@ -251,18 +258,37 @@ class Bench:
                    "as on the tree" if console == tree_console else "differs from the tree's"),
                 "".join(said))
 
+        floor = self.floor_walker()
         medians = self.time_commands(run_dir, image, [
             ("vornachk", [self.checker], run_dir, on_image), mdir,
             ("tree", [self.checker], daxl, on_tree),
+            ("floor", [floor, image], run_dir, on_image),
         ], runs=self.runs, warmup=2)
         self.timed_figure("image vs mdir", medians, "mdir", IMAGE_AGAINST_MDIR)
         self.timed_figure("image vs tree", medians, "tree", IMAGE_AGAINST_TREE)
+        self.timed_figure("image vs floor", medians, "floor", IMAGE_AGAINST_FLOOR)
+        if can_drop_caches():
+            medians = self.time_commands(run_dir, image, [
+                ("vornachk", [self.checker], run_dir, on_image),
+                ("floor", [floor, image, "--prefetch"], run_dir, on_image),
+            ], runs=max(3, self.runs // 2), warmup=0, before_each=drop_caches)
+            self.timed_figure("image cold", medians, "floor", COLD_IMAGE_AGAINST_FLOOR)
+        else:
+            print("%-15s not measured: dropping the page cache needs root and a writable "
+                  "/proc/sys/vm/drop_caches" % "image cold", flush=True)
         code, peak = self.peak_memory(run_dir, image, on_image)
         if code != 0:
             return self.failed_check("image memory", "exit code %d" % code)
         self.report("image memory", "vornachk %d KB on the %d MB image"
                     % (peak, inputs.IMAGE_BYTES >> 20),
                     "target: <= %d KB" % PEAK_KB, peak <= PEAK_KB)
+
+    def floor_walker(self):
+        """bench/floor_walk.c, built in the work directory."""
+        binary = os.path.join(self.workdir, "floor_walk")
+        if not os.path.exists(binary):
+            subprocess.run(["cc", "-O2", "-o", binary, FLOOR_SOURCE], check=True)
+        return binary
 
     def long_control_drive(self):
         if self._long_control is None:
@@ -284,7 +310,7 @@ class Bench:
             ("vornachk", [self.checker]),
             ("wc", ["wc", "-l", "VORNA.CTL"]),
         ], runs=self.runs, warmup=2, stdin=self.idle_pipe)
-        self.timed_figure("long VORNA.CTL", medians, "wc", 3.0)
+        self.timed_figure("long VORNA.CTL", medians, "wc", LONG_CONTROL_AGAINST_WC)
 
     def news(self):
         """1,000,000 NEWS.LST lines naming boards the host lacks: the system

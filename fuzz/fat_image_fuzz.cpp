@@ -23,7 +23,7 @@
 
 #include "fuzz_check.h"
 #include "platform/fat/image_forms.h"
-#include "platform/fat/volume.h"
+#include "platform/fat/file_system.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ void checkEntry(const Entry& entry) {
   FUZZ_CHECK(entry.name.empty() || entry.name.back() != ' ');
 }
 
-void readWholeFile(Volume& volume, const Entry& entry, std::uint64_t& allRead) {
+void readWholeFile(FileSystem& volume, const Entry& entry, std::uint64_t& allRead) {
   FileReader reader = volume.openFile(entry);
   FUZZ_CHECK(reader.size() == entry.size);
   std::vector<std::uint8_t> buffer(65536);
@@ -137,7 +137,7 @@ struct Walk {
   std::vector<std::uint32_t> ancestors;
 };
 
-void walkTree(Volume& volume) {
+void walkTree(FileSystem& volume) {
   std::uint64_t budget = volume.slotCapacity();
   std::uint64_t slots = 0;
   std::uint64_t allRead = 0;
@@ -147,8 +147,10 @@ void walkTree(Volume& volume) {
     Walk walk = std::move(pending.back());
     pending.pop_back();
     DirectoryReader reader = volume.openDirectory(walk.cluster, walk.ancestors);
-    bool isAncestor = std::any_of(walk.ancestors.begin(), walk.ancestors.end(),
-                                  [&](std::uint32_t a) { return volume.sameDirectory(a, walk.cluster); });
+    const Geometry& g = volume.geometry();
+    bool isAncestor = std::any_of(walk.ancestors.begin(), walk.ancestors.end(), [&](std::uint32_t a) {
+      return g.directoryKey(a) == g.directoryKey(walk.cluster);
+    });
     Entry entry;
     Status status;
     std::uint64_t entries = 0;
@@ -190,14 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     return 0;
   }
   FUZZ_CHECK(located.source->storedBytes() <= located.source->size());
-  MountResult mounted = Volume::mount(*located.source);
-  if (!mounted.volume) {
+  MountResult mounted = FileSystem::mount(*located.source);
+  if (!mounted.fileSystem) {
     FUZZ_CHECK(!mounted.problem.empty());
     return 0;
   }
-  const Geometry& g = mounted.volume->geometry();
+  const Geometry& g = mounted.fileSystem->geometry();
   FUZZ_CHECK(g.totalSectors * g.bytesPerSector <= located.source->size());
   FUZZ_CHECK(g.clusterCount >= 1);
-  walkTree(*mounted.volume);
+  walkTree(*mounted.fileSystem);
   return 0;
 }

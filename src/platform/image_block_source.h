@@ -19,6 +19,11 @@ class ImageBlockSource final : public fat::BlockSource {
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
   std::uint64_t size() const override { return file_.size(); }
   std::uint64_t storedBytes() const override { return file_.storedBytes(); }
+  bool readsInParallel() const override { return file_.readsInParallel(); }
+  void adviseWillRead(std::uint64_t offset, std::uint64_t length) override {
+    file_.adviseWillRead(offset, length);
+  }
+  fat::CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override;
   // The system's error of the last failed open or read; 0 when a read found
   // the file ended (it shrank under the run).
   int lastError() const { return file_.lastError(); }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/fat/image_forms.h"
-#include "platform/fat/volume.h"
+#include "platform/fat/file_system.h"
 #include "platform/image_block_source.h"
 #include "platform/volume/fat/fat_volume.h"
 
@@ -18,8 +18,8 @@ std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned p
     drive.problem = located.problem;
     return drive;
   }
-  fat::MountResult mounted = fat::Volume::mount(*located.source);
-  if (!mounted.volume) {
+  fat::MountResult mounted = fat::FileSystem::mount(*located.source);
+  if (!mounted.fileSystem) {
     drive.problem = mounted.problem;
     return drive;
   }
@@ -27,7 +27,7 @@ std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned p
   sources.push_back(std::move(image));
   sources.push_back(std::move(located.source));
   drive.volume =
-      std::make_unique<FatVolume>(hostPath, std::move(sources), std::move(mounted.volume));
+      std::make_unique<FatVolume>(hostPath, std::move(sources), std::move(mounted.fileSystem));
   return drive;
 }
 

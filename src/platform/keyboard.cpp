@@ -6,6 +6,7 @@
 
 #include "platform/key_cut.h"
 #include "platform/os/process.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 
 namespace vorna {
@@ -30,6 +31,8 @@ class StandardInput final : public KeySource {
 };
 
 }  // namespace
+
+Keyboard::Keyboard(KeySource& source) : source_(source), breakFlag_(&os::breakRequestedFlag()) {}
 
 KeySource& standardInput() {
   static StandardInput input;
@@ -61,7 +64,7 @@ std::size_t Keyboard::readMore() {
   return n;
 }
 
-KeyPoll Keyboard::poll() {
+KeyPoll Keyboard::pollSource() {
   if (count_ == 0) {
     // An empty source is looked at again only after a short while, so a
     // scan that polls after every line does not pay a system call per line.

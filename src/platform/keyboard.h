@@ -1,6 +1,7 @@
 // The keyboard, polled without waiting.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,20 +28,32 @@ enum class KeyPoll { none, escape, other };
 
 class Keyboard {
  public:
-  explicit Keyboard(KeySource& source) : source_(source) {}
+  explicit Keyboard(KeySource& source);
 
   void start() { source_.start(); }
   void restore() { source_.restore(); }
-  // Takes one key if one is waiting.
-  KeyPoll poll();
+  // Takes one key if one is waiting. A poll soon after one that found
+  // nothing costs no look at the source (and no call: scans poll per line).
+  KeyPoll poll() {
+    if (count_ == 0 && foundEmpty_ && pollsPassed_ < pollsUnclocked_) {
+      ++pollsPassed_;
+      return KeyPoll::none;
+    }
+    return pollSource();
+  }
   // Throws away every key typed and not yet taken (at Ctrl-Break).
   void discardWaiting();
+  // Whether Ctrl-Break (Ctrl-C) has been pressed: the flag that the
+  // system's handler sets, read in place, as the scans ask after every line.
+  bool breakPressed() const { return breakFlag_->load(std::memory_order_relaxed); }
 
  private:
+  KeyPoll pollSource();
   bool tooSoonToLook();
   std::size_t readMore();
 
   KeySource& source_;
+  const std::atomic<bool>* breakFlag_;
   // The keys read from the source and not yet taken.
   char bytes_[256];
   std::size_t count_ = 0;

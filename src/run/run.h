@@ -48,16 +48,24 @@ class Run {
   [[noreturn]] void endRun(int exitCode);
   // Looks at the keyboard without waiting: Esc reports "Abort" and ends the
   // run with `exitCode`, the user's way out, whatever could not be checked
-  // before; any other key is taken and ignored.
-  void pollAbort(int exitCode);
+  // before; any other key is taken and ignored. Inline, as the scans call it
+  // after every line.
+  void pollAbort(int exitCode) {
+    honourBreak();
+    if (keyboard_.poll() == KeyPoll::escape) endByEscape(exitCode);
+  }
   // Ends the run at once, without a word, when Ctrl-Break has been pressed.
-  void honourBreak();
+  void honourBreak() {
+    if (keyboard_.breakPressed()) endByBreak();
+  }
 
   void setEndHook(EndHook hook) { endHook_ = std::move(hook); }
 
  private:
   // `byUser`: Esc ended the run, which keeps the code that DOS gives there.
   [[noreturn]] void finish(int exitCode, bool byUser);
+  [[noreturn]] void endByEscape(int exitCode);
+  [[noreturn]] void endByBreak();
   // The port's lines about the two copies of the report.
   void tellLogRefused(const std::string& hostPath);
   // Tells which copy of the report could not be written; true when neither

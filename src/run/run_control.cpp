@@ -22,15 +22,12 @@ void Run::finish(int exitCode, bool byUser) {
 
 void Run::endRun(int exitCode) { finish(exitCode, false); }
 
-void Run::honourBreak() {
-  if (!os::breakRequested()) return;
+void Run::endByBreak() {
   keyboard_.discardWaiting();
   finish(kEndedByBreak, true);
 }
 
-void Run::pollAbort(int exitCode) {
-  honourBreak();
-  if (keyboard_.poll() != KeyPoll::escape) return;
+void Run::endByEscape(int exitCode) {
   reportLine("Abort");
   finish(exitCode, true);
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fat/volume.h"
+#include "platform/fat/file_system.h"
 #include "platform/image_block_source.h"
 #include "support/checker_run.h"
 #include "support/run_program.h"
@@ -253,18 +253,18 @@ struct DirectoryCluster {
 DirectoryCluster directoryCluster(const std::string& imagePath, std::vector<std::string> names) {
   ImageBlockSource source;
   EXPECT_TRUE(source.open(imagePath));
-  auto mounted = fat::Volume::mount(source);
-  EXPECT_TRUE(mounted.volume) << mounted.problem;
-  if (!mounted.volume) return {};
+  auto mounted = fat::FileSystem::mount(source);
+  EXPECT_TRUE(mounted.fileSystem) << mounted.problem;
+  if (!mounted.fileSystem) return {};
   std::uint32_t cluster = 0;
   for (const std::string& name : names) {
-    fat::DirectoryReader reader = mounted.volume->openDirectory(cluster);
+    fat::DirectoryReader reader = mounted.fileSystem->openDirectory(cluster);
     fat::Entry entry;
     while (reader.next(entry) == fat::Status::ok && entry.name != name) {}
     EXPECT_EQ(entry.name, name);
     cluster = entry.firstCluster;
   }
-  const fat::Geometry& g = mounted.volume->geometry();
+  const fat::Geometry& g = mounted.fileSystem->geometry();
   return {cluster, g.fatSector * g.bytesPerSector + 2ull * cluster};
 }
 

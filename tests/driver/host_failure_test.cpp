@@ -292,7 +292,11 @@ const Case kSetUps[] = {
 bool mayPassSilently(Kind kind, const std::string& about) {
   static const std::set<std::string_view> answeredWithout = {
       "close", "unlink", "fileSystemType", "fatAttributes", "realpath",
-      "poll", "descriptorFlags", "getrlimit", "duplicate"};
+      "poll", "descriptorFlags", "getrlimit", "duplicate",
+      // Advice and reads ahead of the walk: the walk reads what it needs
+      // again on its own, so a failure there either changes nothing or is
+      // told by that read.
+      "adviseWillNeed", "preadIfCached", "pread"};
   bool written = about.ends_with("vornachk.log") || about.ends_with("vornachk.$$$");
   if (answeredWithout.count(kKindNames[kind])) return true;
   if (about.ends_with("vornachk.log")) return true;

@@ -26,13 +26,13 @@ TEST_P(FatTypeByClusterCount, NotByTheLabel) {
   // The label says otherwise; DOS does not read it, nor does the reader.
   image.write(GetParam().type == FatType::fat32 ? 82 : 54, "FAT16   ");
   volume.addFile(FatBuilder::kRoot, "LAST.TXT", "x", 0x20, {GetParam().clusters + 1});
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume) << mounted.problem;
-  EXPECT_EQ(mounted.volume->type(), GetParam().type);
-  EXPECT_EQ(mounted.volume->geometry().clusterCount, GetParam().clusters);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem) << mounted.problem;
+  EXPECT_EQ(mounted.fileSystem->geometry().type, GetParam().type);
+  EXPECT_EQ(mounted.fileSystem->geometry().clusterCount, GetParam().clusters);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 1u) << root.problem;
-  EXPECT_EQ(readFile(*mounted.volume, root.entries[0]).bytes, "x");
+  EXPECT_EQ(readFile(*mounted.fileSystem, root.entries[0]).bytes, "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, FatTypeByClusterCount,
@@ -57,8 +57,8 @@ TEST_P(UnsoundBootSector, IsRefusedBeforeAnyValueIsUsed) {
   SparseImage image;
   FatBuilder volume(image, 0, {FatType::fat12, 2847, 1, 512, 224});
   image.write(GetParam().at, GetParam().bytes);
-  MountResult mounted = Volume::mount(image);
-  EXPECT_EQ(mounted.volume, nullptr);
+  MountResult mounted = FileSystem::mount(image);
+  EXPECT_EQ(mounted.fileSystem, nullptr);
   EXPECT_NE(mounted.problem.find(GetParam().problem), std::string::npos) << mounted.problem;
 }
 
@@ -89,8 +89,8 @@ TEST(UnsoundBootSector, Fat32RootClusterOutsideTheVolume) {
   SparseImage image;
   FatBuilder volume(image, 0, {FatType::fat32, 66000, 1, 512, 0});
   image.put32(44, 66002);
-  MountResult mounted = Volume::mount(image);
-  EXPECT_EQ(mounted.volume, nullptr);
+  MountResult mounted = FileSystem::mount(image);
+  EXPECT_EQ(mounted.fileSystem, nullptr);
   EXPECT_NE(mounted.problem.find("root directory cluster 66002"), std::string::npos);
 }
 
@@ -99,12 +99,12 @@ TEST(BootSector, LargerSectorsAndClusters) {
   FatBuilder volume(image, 0, {FatType::fat16, 9000, 4, 4096, 512});
   std::string big(40000, 'b');
   volume.addFile(FatBuilder::kRoot, "BIG.DAT", big);
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume) << mounted.problem;
-  EXPECT_EQ(mounted.volume->geometry().bytesPerCluster(), 16384u);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem) << mounted.problem;
+  EXPECT_EQ(mounted.fileSystem->geometry().bytesPerCluster(), 16384u);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 1u);
-  EXPECT_EQ(readFile(*mounted.volume, root.entries[0], 5000).bytes, big);
+  EXPECT_EQ(readFile(*mounted.fileSystem, root.entries[0], 5000).bytes, big);
 }
 
 }  // namespace

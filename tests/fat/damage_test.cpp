@@ -35,17 +35,17 @@ TEST_P(Files, FragmentedFileReadsWholeInAnyPieces) {
   std::vector<std::uint32_t> clusters = {340, 341, 342, 30, 682, 683, 100, 1000, 31};
   std::string bytes = pattern(clusters.size() * 512 - 100);
   volume.addFile(FatBuilder::kRoot, "FRAG.BIN", bytes, 0x20, clusters);
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 1u);
   for (std::size_t piece : {1u, 100u, 512u, 513u, 4096u, 100000u}) {
-    Contents contents = readFile(*mounted.volume, root.entries[0], piece);
+    Contents contents = readFile(*mounted.fileSystem, root.entries[0], piece);
     EXPECT_EQ(contents.status, Status::ok) << contents.problem;
     EXPECT_EQ(contents.bytes, bytes) << "pieces of " << piece;
   }
   // Reads at any offset, backwards too.
-  FileReader reader = mounted.volume->openFile(root.entries[0]);
+  FileReader reader = mounted.fileSystem->openFile(root.entries[0]);
   for (std::uint64_t offset : {4000u, 10u, 2047u, 600u, 4507u, 4508u, 9999u}) {
     std::vector<std::uint8_t> buffer(30);
     std::size_t got = 0;
@@ -63,11 +63,11 @@ TEST(Files, Fat32KeepsTheTopFourBitsOfAnEntryForItself) {
   volume.setFat(first, 0xF0000000 | (first + 1));
   volume.setFat(first + 1, 0x50000000 | (first + 2));
   volume.setFat(first + 2, 0xAFFFFFFF);  // the last cluster, whatever the top bits say
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 1u);
-  Contents contents = readFile(*mounted.volume, root.entries[0]);
+  Contents contents = readFile(*mounted.fileSystem, root.entries[0]);
   EXPECT_EQ(contents.status, Status::ok) << contents.problem;
   EXPECT_EQ(contents.bytes, bytes);
 }
@@ -109,11 +109,11 @@ TEST_P(DamagedChains, MakeTheFileDamaged) {
   FatBuilder volume(image, 0, layoutOf(type));
   std::uint32_t first = volume.addFile(FatBuilder::kRoot, "BAD.DAT", pattern(3 * 512));
   c.damage(volume, first, layoutOf(type).clusters);
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 1u);
-  Contents contents = readFile(*mounted.volume, root.entries[0]);
+  Contents contents = readFile(*mounted.fileSystem, root.entries[0]);
   if (!c.fileMeetsIt) {
     EXPECT_EQ(contents.status, Status::ok) << contents.problem;
     EXPECT_EQ(contents.bytes, pattern(3 * 512));
@@ -133,10 +133,10 @@ TEST_P(DamagedChains, MakeTheDirectoryDamagedWithNoEntryTwice) {
   std::uint32_t dir = volume.addDirectory(FatBuilder::kRoot, "DIR");
   for (int i = 0; i < 46; ++i) volume.addFile(dir, "E" + std::to_string(i), "");  // 3 clusters
   c.damage(volume, dir, layoutOf(type).clusters);
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
   std::uint32_t ancestors[] = {0};
-  Listing listing = listDirectory(*mounted.volume, dir, ancestors);
+  Listing listing = listDirectory(*mounted.fileSystem, dir, ancestors);
   if (c.damage == cutShort) {  // a directory has no size: a shorter chain is a shorter directory
     EXPECT_EQ(listing.status, Status::end);
     EXPECT_EQ(listing.entries.size(), 30u);
@@ -147,7 +147,7 @@ TEST_P(DamagedChains, MakeTheDirectoryDamagedWithNoEntryTwice) {
   std::set<std::string> names;
   for (const Entry& e : listing.entries) EXPECT_TRUE(names.insert(e.name).second) << e.name;
   // And it stays so.
-  DirectoryReader reader = mounted.volume->openDirectory(dir);
+  DirectoryReader reader = mounted.fileSystem->openDirectory(dir);
   Entry entry;
   Status status;
   while ((status = reader.next(entry)) == Status::ok) {}
@@ -179,17 +179,17 @@ TEST(DamagedChains, ALoopGivesEachClusterOnceThenDamage) {
   volume.addFile(FatBuilder::kRoot, "LOOP.DAT", bytes, 0x20, clusters);
   volume.addSlot(FatBuilder::kRoot, slotOf("LONG.DAT", 0x20, 40, 6 * 512));
   volume.setFat(42, 41);
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 2u);
-  Contents looped = readFile(*mounted.volume, root.entries[1], 100);
+  Contents looped = readFile(*mounted.fileSystem, root.entries[1], 100);
   EXPECT_EQ(looped.status, Status::damaged);
   EXPECT_EQ(looped.bytes, bytes);  // 40, 41, 42, and not 41 again
   // The file whose size the three clusters hold never meets the loop.
-  EXPECT_EQ(readFile(*mounted.volume, root.entries[0]).bytes, bytes);
+  EXPECT_EQ(readFile(*mounted.fileSystem, root.entries[0]).bytes, bytes);
   // Once met, damage is what every read gives, wherever it reads.
-  FileReader reader = mounted.volume->openFile(root.entries[1]);
+  FileReader reader = mounted.fileSystem->openFile(root.entries[1]);
   std::vector<std::uint8_t> buffer(600);
   std::size_t got = 0;
   EXPECT_EQ(reader.read(1200, buffer, got), Status::damaged);
@@ -204,16 +204,16 @@ TEST(DamagedEntries, FirstClusterOutsideTheVolumeOrMissing) {
   volume.addSlot(FatBuilder::kRoot, slotOf("ONE.DAT", 0x20, 1, 10));
   volume.addSlot(FatBuilder::kRoot, slotOf("NONE.DAT", 0x20, 0, 10));
   volume.addSlot(FatBuilder::kRoot, slotOf("OUTDIR", 0x10, 65535, 0));
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 4u);
   for (int i = 0; i < 3; ++i) {
-    Contents contents = readFile(*mounted.volume, root.entries[std::size_t(i)]);
+    Contents contents = readFile(*mounted.fileSystem, root.entries[std::size_t(i)]);
     EXPECT_EQ(contents.status, Status::damaged) << root.entries[std::size_t(i)].name;
     EXPECT_NE(contents.problem.find("outside the volume"), std::string::npos) << contents.problem;
   }
-  Listing outside = listDirectory(*mounted.volume, root.entries[3].firstCluster);
+  Listing outside = listDirectory(*mounted.fileSystem, root.entries[3].firstCluster);
   EXPECT_EQ(outside.status, Status::damaged);
   EXPECT_TRUE(outside.entries.empty());
 }
@@ -227,17 +227,17 @@ TEST(DamagedEntries, DirectoryThatHoldsItsParentItselfOrTheRoot) {
   volume.addSlot(b, slotOf("SELF", 0x10, b, 0));
   volume.addSlot(b, slotOf("ROOT", 0x10, 0, 0));
   volume.addDirectory(b, "C");
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
   std::uint32_t path[] = {0, a, b};
-  Listing listing = listDirectory(*mounted.volume, b, std::span(path, 2));
+  Listing listing = listDirectory(*mounted.fileSystem, b, std::span(path, 2));
   ASSERT_EQ(namesOf(listing), (std::vector<std::string>{"PARENT", "SELF", "ROOT", "C"}));
   for (int i = 0; i < 3; ++i) {
-    Listing inner = listDirectory(*mounted.volume, listing.entries[std::size_t(i)].firstCluster, path);
+    Listing inner = listDirectory(*mounted.fileSystem, listing.entries[std::size_t(i)].firstCluster, path);
     EXPECT_EQ(inner.status, Status::damaged) << listing.entries[std::size_t(i)].name;
     EXPECT_NE(inner.problem.find("holds itself or one of its ancestors"), std::string::npos);
   }
-  Listing c = listDirectory(*mounted.volume, listing.entries[3].firstCluster, path);
+  Listing c = listDirectory(*mounted.fileSystem, listing.entries[3].firstCluster, path);
   EXPECT_EQ(c.status, Status::end);
 }
 
@@ -247,24 +247,24 @@ TEST(DamagedSources, ASourceThatShrinksOrFailsGivesAReadFailure) {
   std::uint32_t dir = volume.addDirectory(FatBuilder::kRoot, "DIR");
   volume.addFile(FatBuilder::kRoot, "BIG.DAT", pattern(200 * 512));
   for (int i = 0; i < 20; ++i) volume.addFile(dir, "E" + std::to_string(i), "e");
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 2u);
 
   image.resize(volume.clusterOffset(100));  // the file is cut under the run
-  Contents contents = readFile(*mounted.volume, root.entries[1], 4096);
+  Contents contents = readFile(*mounted.fileSystem, root.entries[1], 4096);
   EXPECT_EQ(contents.status, Status::readFailed);
   EXPECT_LT(contents.bytes.size(), 200u * 512);
-  Listing listing = listDirectory(*mounted.volume, dir);  // its second cluster is past the cut
+  Listing listing = listDirectory(*mounted.fileSystem, dir);  // its second cluster is past the cut
   EXPECT_EQ(listing.status, Status::readFailed);
   EXPECT_EQ(listing.entries.size(), 14u);
 
   image.resize(volume.volumeBytes());
   image.failFrom = volume.clusterOffset(50);  // an I/O error
-  EXPECT_EQ(readFile(*mounted.volume, root.entries[1]).status, Status::readFailed);
+  EXPECT_EQ(readFile(*mounted.fileSystem, root.entries[1]).status, Status::readFailed);
   image.failFrom = ~std::uint64_t(0);
-  EXPECT_EQ(readFile(*mounted.volume, root.entries[1]).bytes, pattern(200 * 512));
+  EXPECT_EQ(readFile(*mounted.fileSystem, root.entries[1]).bytes, pattern(200 * 512));
 }
 
 TEST(Bounds, ALongLoopIsFoundSoonAndAHugeSizeCostsNothing) {
@@ -274,12 +274,12 @@ TEST(Bounds, ALongLoopIsFoundSoonAndAHugeSizeCostsNothing) {
   volume.setFat(clusters.back(), clusters[1000]);  // a loop of 4000 clusters
   volume.addSlot(FatBuilder::kRoot, slotOf("LOOP.DAT", 0x20, clusters[0], 0xFFFFFFFF));
   volume.addSlot(FatBuilder::kRoot, slotOf("LOOP", 0x10, clusters[0], 0));
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 2u);
   // Reading far into the file walks the chain and finds the loop.
-  FileReader reader = mounted.volume->openFile(root.entries[0]);
+  FileReader reader = mounted.fileSystem->openFile(root.entries[0]);
   std::vector<std::uint8_t> buffer(16);
   std::size_t got = 0;
   image.readCount = 0;
@@ -289,7 +289,7 @@ TEST(Bounds, ALongLoopIsFoundSoonAndAHugeSizeCostsNothing) {
   // A directory of zeros on that chain ends at its first slot; the chain
   // beyond is not walked.
   image.readCount = 0;
-  EXPECT_EQ(listDirectory(*mounted.volume, clusters[0]).status, Status::end);
+  EXPECT_EQ(listDirectory(*mounted.fileSystem, clusters[0]).status, Status::end);
   EXPECT_LT(image.readCount, 5u);
 }
 
@@ -301,12 +301,12 @@ TEST(Bounds, TheStartOfAHugeFileCostsLittle) {
   std::vector<std::uint32_t> clusters = volume.allocate(290000);
   image.write(volume.clusterOffset(clusters[0]), "U news gate\n");
   volume.addSlot(FatBuilder::kRoot, slotOf("HUGE.X", 0x20, clusters[0], 290000u * 512));
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   ASSERT_EQ(root.entries.size(), 1u);
   image.readCount = 0;
-  FileReader reader = mounted.volume->openFile(root.entries[0]);
+  FileReader reader = mounted.fileSystem->openFile(root.entries[0]);
   std::vector<std::uint8_t> line(12);
   std::size_t got = 0;
   EXPECT_EQ(reader.read(0, line, got), Status::ok);
@@ -326,9 +326,9 @@ TEST(Bounds, DirectoriesLinkedTwiceAreCaughtByTheSlotBudget) {
     volume.addSlot(parent, slotOf("RIGHT", 0x10, child, 0));
     parent = child;
   }
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Volume& v = *mounted.volume;
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  FileSystem& v = *mounted.fileSystem;
   std::uint64_t budget = v.slotCapacity();
   EXPECT_EQ(budget, 2847u * 16 + 224);
   std::uint64_t slots = 0, visits = 0;

@@ -55,9 +55,9 @@ TEST_P(Directories, GiveTheEntriesInTheirOrderWithTheirOwnBytes) {
   volume.addSlot(FatBuilder::kRoot, slotOf(" ..", 0x10, uucp, 0));
   volume.addSlot(FatBuilder::kRoot, slotOf(" .TXT", 0x20, 0, 0));
 
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume) << mounted.problem;
-  Volume& v = *mounted.volume;
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem) << mounted.problem;
+  FileSystem& v = *mounted.fileSystem;
   Listing root = listDirectory(v);
   EXPECT_EQ(root.status, Status::end) << root.problem;
   EXPECT_EQ(namesOf(root), (std::vector<std::string>{"VORNA.CTL", "HIDDEN.SYS", "READONLY",
@@ -87,9 +87,9 @@ TEST_P(Directories, EndAtTheFirstFreeSlotNeverUsed) {
   volume.addFile(FatBuilder::kRoot, "FIRST", "1");
   volume.addSlot(FatBuilder::kRoot, Slot{});  // first byte 0: nothing after it counts
   volume.addFile(FatBuilder::kRoot, "LATER", "2");
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing root = listDirectory(*mounted.volume);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing root = listDirectory(*mounted.fileSystem);
   EXPECT_EQ(root.status, Status::end);
   EXPECT_EQ(namesOf(root), std::vector<std::string>{"FIRST"});
 }
@@ -105,13 +105,13 @@ TEST_P(Directories, SpreadOverSeveralClustersKeepTheirOrder) {
     names.push_back("F" + std::to_string(i) + ".X");
     volume.addFile(spool, names.back(), std::string(std::size_t(i), 'x'));
   }
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Listing listing = listDirectory(*mounted.volume, spool);
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  Listing listing = listDirectory(*mounted.fileSystem, spool);
   EXPECT_EQ(listing.status, Status::end) << listing.problem;
   EXPECT_EQ(namesOf(listing), names);
   for (int i = 0; i < 60; ++i)
-    EXPECT_EQ(readFile(*mounted.volume, listing.entries[std::size_t(i)]).bytes,
+    EXPECT_EQ(readFile(*mounted.fileSystem, listing.entries[std::size_t(i)]).bytes,
               std::string(std::size_t(i), 'x'));
 }
 
@@ -136,9 +136,9 @@ TEST(Directories, Fat12RootAreaEndsWithItsSlots) {
         volume.addFile(FatBuilder::kRoot, "F0", std::string(outside.begin(), outside.end()));
     ASSERT_EQ(volume.clusterOffset(first), volume.clusterOffset(2));
     for (int i = 1; i < 16; ++i) volume.addFile(FatBuilder::kRoot, "F" + std::to_string(i), "");
-    MountResult mounted = Volume::mount(image);
-    ASSERT_TRUE(mounted.volume);
-    Listing root = listDirectory(*mounted.volume);
+    MountResult mounted = FileSystem::mount(image);
+    ASSERT_TRUE(mounted.fileSystem);
+    Listing root = listDirectory(*mounted.fileSystem);
     EXPECT_EQ(root.status, Status::end);
     EXPECT_EQ(root.entries.size(), 16u);
     EXPECT_EQ(findEntry(root, "OUTSIDE.X"), nullptr);
@@ -149,13 +149,13 @@ TEST(Directories, Fat32RootIsAChainAndClusterZeroNamesIt) {
   SparseImage image;
   FatBuilder volume(image, 0, {FatType::fat32, 66000, 1, 512, 0});
   for (int i = 0; i < 40; ++i) volume.addFile(FatBuilder::kRoot, "R" + std::to_string(i), "r");
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume);
-  Volume& v = *mounted.volume;
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem);
+  FileSystem& v = *mounted.fileSystem;
   EXPECT_EQ(listDirectory(v, 0).entries.size(), 40u);
   EXPECT_EQ(listDirectory(v, volume.rootCluster()).entries.size(), 40u);
-  EXPECT_TRUE(v.sameDirectory(0, volume.rootCluster()));
-  EXPECT_FALSE(v.sameDirectory(0, volume.rootCluster() + 1));
+  EXPECT_TRUE(v.geometry().directoryKey(0) == v.geometry().directoryKey(volume.rootCluster()));
+  EXPECT_FALSE(v.geometry().directoryKey(0) == v.geometry().directoryKey(volume.rootCluster() + 1));
 }
 
 }  // namespace

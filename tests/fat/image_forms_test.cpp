@@ -75,7 +75,7 @@ TEST_P(ImageForms, FindTheVolumeAndItsFile) {
   Mounted volume = mountImage(image, c.partition);
   ASSERT_TRUE(volume) << volume.problem();
   EXPECT_NE(volume.located.form.find(c.form), std::string::npos) << volume.located.form;
-  EXPECT_EQ(volume->type(), c.type);
+  EXPECT_EQ(volume->geometry().type, c.type);
   Listing root = listDirectory(*volume);
   ASSERT_EQ(root.status, Status::end) << root.problem;
   const Entry* hello = findEntry(root, "HELLO.TXT");
@@ -110,12 +110,12 @@ TEST(ImageForms, FirstLogicalDriveIsFiveAndAPrimaryFatComesFirst) {
   SparseImage disk = logicalDisk();
   Mounted five = mountImage(disk, 5);
   ASSERT_TRUE(five) << five.problem();
-  EXPECT_EQ(five->type(), FatType::fat12);
+  EXPECT_EQ(five->geometry().type, FatType::fat12);
   EXPECT_EQ(listDirectory(*five).entries.size(), 0u);
   // Without a primary FAT partition, the first logical FAT drive is the drive.
   Mounted first = mountImage(disk, 0);
   ASSERT_TRUE(first) << first.problem();
-  EXPECT_EQ(first->type(), FatType::fat12);
+  EXPECT_EQ(first->geometry().type, FatType::fat12);
 }
 
 TEST(ImageForms, UnallocatedVhdBlocksReadAsZeros) {

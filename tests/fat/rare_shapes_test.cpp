@@ -34,9 +34,9 @@ TEST(RareShapes, Fat32FilesAndDirectoriesAboveClusterFFFF) {
   image.write(volume.clusterOffset(0x10010),
               slotOf("VORNA.CTL", 0x20, 0x10020, std::uint32_t(kBoard.size())));
   image.write(volume.clusterOffset(0x10020), kBoard);
-  MountResult mounted = Volume::mount(image);
-  ASSERT_TRUE(mounted.volume) << mounted.problem;
-  Volume& v = *mounted.volume;
+  MountResult mounted = FileSystem::mount(image);
+  ASSERT_TRUE(mounted.fileSystem) << mounted.problem;
+  FileSystem& v = *mounted.fileSystem;
   Listing root = listDirectory(v);
   const Entry* highEntry = findEntry(root, "HIGH.BIN");
   ASSERT_NE(highEntry, nullptr);
@@ -71,19 +71,19 @@ TEST(RareShapes, Fat16EntriesIgnoreTheHighHalfOfTheirCluster) {
     junkDir[20] = 0xFF;
     junkDir[21] = 0xFF;
     volume.addSlot(FatBuilder::kRoot, junkDir);
-    MountResult mounted = Volume::mount(image);
-    ASSERT_TRUE(mounted.volume) << mounted.problem;
-    Listing root = listDirectory(*mounted.volume);
+    MountResult mounted = FileSystem::mount(image);
+    ASSERT_TRUE(mounted.fileSystem) << mounted.problem;
+    Listing root = listDirectory(*mounted.fileSystem);
     const Entry* entry = findEntry(root, "JUNK.TXT");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->firstCluster, first);
-    Contents contents = readFile(*mounted.volume, *entry);
+    Contents contents = readFile(*mounted.fileSystem, *entry);
     EXPECT_EQ(contents.status, Status::ok) << contents.problem;
     EXPECT_EQ(contents.bytes, kBoard);
     const Entry* dir = findEntry(root, "JUNKDIR");
     ASSERT_NE(dir, nullptr);
     std::uint32_t ancestors[] = {0};
-    Listing inner = listDirectory(*mounted.volume, dir->firstCluster, ancestors);
+    Listing inner = listDirectory(*mounted.fileSystem, dir->firstCluster, ancestors);
     EXPECT_EQ(inner.status, Status::end) << inner.problem;
     EXPECT_EQ(namesOf(inner), std::vector<std::string>{"IN.TXT"});
   }
@@ -114,12 +114,12 @@ TEST(RareShapes, Fat32ReadsTheFatItsFlagsName) {
     // The stale copy ends the chain after its first cluster.
     std::uint64_t stale = (reserved + std::uint64_t(c.staleCopy) * sectorsPerFat) * 512;
     image.put32(stale + 4ull * first, 0x0FFFFFFF);
-    MountResult mounted = Volume::mount(image);
-    ASSERT_TRUE(mounted.volume) << mounted.problem;
-    Listing root = listDirectory(*mounted.volume);
+    MountResult mounted = FileSystem::mount(image);
+    ASSERT_TRUE(mounted.fileSystem) << mounted.problem;
+    Listing root = listDirectory(*mounted.fileSystem);
     const Entry* entry = findEntry(root, "CHAIN.BIN");
     ASSERT_NE(entry, nullptr);
-    Contents contents = readFile(*mounted.volume, *entry);
+    Contents contents = readFile(*mounted.fileSystem, *entry);
     EXPECT_EQ(contents.status, Status::ok) << contents.problem;
     EXPECT_EQ(contents.bytes, bytes);
   }

@@ -160,7 +160,7 @@ TEST_P(ToolImages, HoldWhatTheToolsPutThere) {
   FileSource image(directory_ + "/" + GetParam().file);
   Mounted volume = mountImage(image, GetParam().partition);
   ASSERT_TRUE(volume) << volume.problem();
-  EXPECT_EQ(volume->type(), GetParam().type);
+  EXPECT_EQ(volume->geometry().type, GetParam().type);
 
   Listing root = listDirectory(*volume);
   expectEntries(root, {{"DAXL", 0x10, 0}, {"UUCP", 0x10, 0}, {"HIDDEN", 0x12, 0},
@@ -251,7 +251,7 @@ chmod a-w tree/DAXL/READONLY.TXT
   FileSource image(dir + "/bbs.vhd");
   Mounted volume = mountImage(image);
   ASSERT_TRUE(volume) << volume.problem();
-  EXPECT_EQ(volume->type(), FatType::fat32);
+  EXPECT_EQ(volume->geometry().type, FatType::fat32);
   Listing root = listDirectory(*volume);
   expectEntries(root, {{"DAXL", 0x10, 0}, {"UUCP", 0x12, 0}});
   Listing daxl = listDirectory(*volume, root.entries[0].firstCluster);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/fat/image_forms.h"
-#include "platform/fat/volume.h"
+#include "platform/fat/file_system.h"
 
 namespace vorna::fat::test {
 
@@ -18,7 +18,7 @@ struct Listing {
   std::string problem;
 };
 
-inline Listing listDirectory(Volume& volume, std::uint32_t firstCluster = 0,
+inline Listing listDirectory(FileSystem& volume, std::uint32_t firstCluster = 0,
                              std::span<const std::uint32_t> ancestors = {}) {
   Listing listing;
   DirectoryReader reader = volume.openDirectory(firstCluster, ancestors);
@@ -47,7 +47,7 @@ struct Contents {
 };
 
 // Reads the file in pieces of `piece` bytes, from its start to its end.
-inline Contents readFile(Volume& volume, const Entry& entry, std::size_t piece = 700) {
+inline Contents readFile(FileSystem& volume, const Entry& entry, std::size_t piece = 700) {
   Contents contents;
   FileReader reader = volume.openFile(entry);
   std::vector<std::uint8_t> buffer(piece);
@@ -66,9 +66,9 @@ inline Contents readFile(Volume& volume, const Entry& entry, std::size_t piece =
 struct Mounted {
   LocatedVolume located;
   MountResult mounted;
-  Volume& operator*() { return *mounted.volume; }
-  Volume* operator->() { return mounted.volume.get(); }
-  explicit operator bool() const { return mounted.volume != nullptr; }
+  FileSystem& operator*() { return *mounted.fileSystem; }
+  FileSystem* operator->() { return mounted.fileSystem.get(); }
+  explicit operator bool() const { return mounted.fileSystem != nullptr; }
   std::string problem() const {
     return located.source ? mounted.problem : located.problem;
   }
@@ -77,7 +77,7 @@ struct Mounted {
 inline Mounted mountImage(BlockSource& image, unsigned partition = 0) {
   Mounted m;
   m.located = locateVolume(image, partition);
-  if (m.located.source) m.mounted = Volume::mount(*m.located.source);
+  if (m.located.source) m.mounted = FileSystem::mount(*m.located.source);
   return m;
 }
 

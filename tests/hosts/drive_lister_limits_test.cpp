@@ -24,6 +24,7 @@
 #include "platform/drive_lister.h"
 #include "platform/os/process.h"
 #include "support/checker_run.h"
+#include "support/list_tree.h"
 #include "support/tree.h"
 
 namespace vorna::test {

@@ -28,6 +28,7 @@
 #include "support/failing_allocation.h"
 #include "support/messages.h"
 #include "support/ordinary_user.h"
+#include "support/list_tree.h"
 #include "support/tree.h"
 
 namespace vorna::test {

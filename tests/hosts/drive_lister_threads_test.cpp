@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/drive_lister.h"
+#include "support/list_tree.h"
 #include "support/tree.h"
 
 namespace vorna::test {

@@ -12,6 +12,7 @@
 #include "platform/os/signals.h"
 #include "support/checker_run_win32.h"
 #include "support/messages.h"
+#include "support/list_tree.h"
 
 namespace vorna::test {
 namespace {

@@ -20,14 +20,14 @@ namespace vorna {
 
 inline DriveTable fatDriveTable(std::unique_ptr<fat::test::SparseImage> image,
                                 const test::TempTree& tree) {
-  auto mounted = fat::Volume::mount(*image);
-  EXPECT_TRUE(mounted.volume) << mounted.problem;
+  auto mounted = fat::FileSystem::mount(*image);
+  EXPECT_TRUE(mounted.fileSystem) << mounted.problem;
   std::vector<std::unique_ptr<fat::BlockSource>> sources;
   sources.push_back(std::move(image));
   DriveTable table;
   for (auto& slot : table.volumes) slot = std::make_unique<HostVolume>(tree.path("none"));
   table.volumes['C' - 'A'] =
-      std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.volume));
+      std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.fileSystem));
   table.mapped['C' - 'A'] = true;
   table.current = {'C', {"DAXL"}};
   table.writeDirectory = tree.root();

@@ -177,6 +177,43 @@ TEST(ImageBlockSource, AnInputErrorAndShortReadsOfTheSystem) {
   EXPECT_FALSE(failed);
   EXPECT_EQ(error, EIO);
 }
+
+// A read that waits for no disk tells bytes out of the system's cache from
+// bytes it lacks, and a system that cannot tell from both; it never records
+// an error of its own, and the plain read after it is untouched.
+TEST(ImageBlockSource, AReadThatWaitsForNoDisk) {
+  TempTree tree;
+  tree.writeFile("bbs.img", bytesOf(8192));
+  ImageBlockSource source;
+  ASSERT_TRUE(source.open(tree.path("bbs.img")));
+  struct Case {
+    ssize_t (*call)(int, void*, std::size_t, off_t);
+    fat::CachedRead expected;
+  };
+  const Case cases[] = {
+      {[](int fd, void* b, std::size_t n, off_t at) -> ssize_t { return ::pread(fd, b, n, at); },
+       fat::CachedRead::read},
+      {[](int, void*, std::size_t, off_t) -> ssize_t { errno = EAGAIN; return -1; },
+       fat::CachedRead::notCached},
+      {[](int fd, void* b, std::size_t, off_t at) -> ssize_t { return ::pread(fd, b, 100, at); },
+       fat::CachedRead::notCached},
+      {[](int, void*, std::size_t, off_t) -> ssize_t { errno = EOPNOTSUPP; return -1; },
+       fat::CachedRead::unknown},
+  };
+  for (const Case& c : cases) {
+    os::systemCalls().preadIfCached = c.call;
+    std::vector<std::uint8_t> buffer(512);
+    fat::CachedRead got = source.readAtIfCached(1024, buffer);
+    os::restoreSystemCalls();
+    EXPECT_EQ(got, c.expected);
+    if (got == fat::CachedRead::read) {
+      EXPECT_EQ(std::string(buffer.begin(), buffer.end()), bytesOf(8192).substr(1024, 512));
+    }
+    EXPECT_EQ(source.lastError(), 0);
+  }
+  std::vector<std::uint8_t> past(512);
+  EXPECT_EQ(source.readAtIfCached(8000, past), fat::CachedRead::unknown);  // past the end
+}
 #endif
 
 }  // namespace

@@ -3,6 +3,8 @@
 // small tree runs long enough for its progress line to show.
 #include <time.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "driver/run_driver.h"
@@ -35,6 +37,13 @@ ssize_t slowPread(int fd, void* buffer, std::size_t size, off_t offset) {
   return fast.pread(fd, buffer, size, offset);
 }
 
+// A slow card keeps nothing in the system's cache: a read that waits for no
+// disk finds nothing there.
+ssize_t nothingCached(int, void*, std::size_t, off_t) {
+  errno = EAGAIN;
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +52,7 @@ int main(int argc, char** argv) {
   calls.readDirectory = slowReadDirectory;
   calls.readDirectoryStream = slowReadDirectoryStream;
   calls.pread = slowPread;
+  calls.preadIfCached = nothingCached;
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';

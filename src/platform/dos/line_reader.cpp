@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorna {
 namespace {
 
@@ -12,11 +16,14 @@ constexpr char kCtrlZ = '\x1a';
 }  // namespace
 
 LineReader::LineReader(std::size_t bufferSize)
-    : buffer_(new char[bufferSize ? bufferSize : 1]), capacity_(bufferSize ? bufferSize : 1) {}
+    : buffer_(new char[bufferSize ? bufferSize : 1]),
+      capacity_(bufferSize ? bufferSize : 1),
+      crMarks_(new std::uint64_t[capacity_ / 64 + 1]) {}
 
 void LineReader::reset(ChunkSource* source) {
   source_ = source;
   begin_ = end_ = ctrlZ_ = 0;
+  markedWords_ = 0;
   exhausted_ = source == nullptr;
   ended_ = false;
   lfMayFollow_ = false;
@@ -61,8 +68,35 @@ bool LineReader::fill() {
   end_ = std::size_t(n);
   const char* z = static_cast<const char*>(std::memchr(buffer_.get(), kCtrlZ, end_));
   ctrlZ_ = z ? std::size_t(z - buffer_.get()) : end_;
+  markCarriageReturns();
   if (onUnixLineEnds_) lookAtLineEnds();
   return true;
+}
+
+// Sixteen bytes at a time where the processor compares that many at once.
+void LineReader::markCarriageReturns() {
+  const auto* block = reinterpret_cast<const unsigned char*>(buffer_.get());
+  std::uint64_t* marks = crMarks_.get();
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCr);
+  for (; at + 64 <= ctrlZ_; at += 64) {
+    std::uint64_t word = 0;
+    for (int part = 0; part < 4; ++part) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at + 16 * part));
+      auto hits = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+      word |= std::uint64_t(hits) << (16 * part);
+    }
+    marks[at / 64] = word;
+  }
+#endif
+  for (; at < ctrlZ_; at += 64) {
+    std::uint64_t word = 0;
+    for (std::size_t i = at; i < ctrlZ_ && i < at + 64; ++i)
+      word |= std::uint64_t(block[i] == kCr) << (i - at);
+    marks[at / 64] = word;
+  }
+  markedWords_ = (ctrlZ_ + 63) / 64;
 }
 
 // The LF of a CR LF pair may be the first byte of the next block.

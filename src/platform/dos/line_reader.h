@@ -3,7 +3,9 @@
 // line holds at most kMaxLineLength bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -51,9 +53,9 @@ class LineReader {
     if (!atEnd()) {
       const char* block = buffer_.get();
       const char* start = block + begin_;
-      const void* cr = std::memchr(start, '\r', ctrlZ_ - begin_);
-      if (cr) {
-        std::size_t length = std::size_t(static_cast<const char*>(cr) - start);
+      std::size_t cr = nextCarriageReturn(begin_);
+      if (cr != kNone) {
+        std::size_t length = cr - begin_;
         if (length <= kMaxLineLength) {
           std::size_t next = begin_ + length + 1;
           if (next == end_) lfMayFollow_ = true;
@@ -69,6 +71,21 @@ class LineReader {
   bool lineTruncated() const { return truncated_; }
 
  private:
+  static constexpr std::size_t kNone = ~std::size_t(0);
+  // Where the block's next carriage return before its first Ctrl-Z is, at
+  // or after `from`; kNone when there is none. The block's carriage returns
+  // are marked once as it is read (one bit a byte), so that a line costs a
+  // look at a word or two of the marks.
+  std::size_t nextCarriageReturn(std::size_t from) const {
+    std::size_t word = from / 64;
+    std::uint64_t bits = crMarks_[word] & (~std::uint64_t(0) << (from % 64));
+    while (bits == 0) {
+      if (++word >= markedWords_) return kNone;
+      bits = crMarks_[word];
+    }
+    return word * 64 + std::size_t(std::countr_zero(bits));
+  }
+  void markCarriageReturns();
   bool atEndSlow();
   std::string_view readLineSlow();
   bool fill();
@@ -79,6 +96,8 @@ class LineReader {
   ChunkSource* source_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
+  std::unique_ptr<std::uint64_t[]> crMarks_;  // bit i: byte i is a CR before ctrlZ_
+  std::size_t markedWords_ = 0;              // the words that cover the bytes before ctrlZ_
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::size_t ctrlZ_ = 0;  // the block's first Ctrl-Z, or end_

@@ -9,6 +9,13 @@
 
 namespace vorna::fat {
 
+// How a read that waits for no disk came out.
+enum class CachedRead {
+  read,       // the bytes were in the system's cache, and are read
+  notCached,  // some were not: nothing is read
+  unknown,    // the source cannot tell (or the read failed): read it the plain way
+};
+
 class BlockSource {
  public:
   virtual ~BlockSource() = default;
@@ -19,6 +26,19 @@ class BlockSource {
   // How many of those bytes are stored somewhere (a virtual disk's
   // unallocated blocks are not): what bounds the work of a walk.
   virtual std::uint64_t storedBytes() const { return size(); }
+  // Whether readAt may be called from several threads at once.
+  virtual bool readsInParallel() const { return false; }
+  // A hint that these bytes will be read soon, so that the system may start
+  // reading them from the disk; nothing is read, nothing can fail.
+  virtual void adviseWillRead(std::uint64_t offset, std::uint64_t length) {
+    (void)offset, (void)length;
+  }
+  // Reads the bytes only when the system has them at hand; a failure is
+  // never told here (the plain read that follows tells it).
+  virtual CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) {
+    (void)offset, (void)out;
+    return CachedRead::unknown;
+  }
 };
 
 // Bytes [start, start + length) of another source, read as a source of their
@@ -32,6 +52,9 @@ class WindowSource final : public BlockSource {
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
   std::uint64_t size() const override { return length_; }
   std::uint64_t storedBytes() const override;
+  bool readsInParallel() const override { return base_.readsInParallel(); }
+  void adviseWillRead(std::uint64_t offset, std::uint64_t length) override;
+  CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
  private:
   std::unique_ptr<BlockSource> owned_;

@@ -1,13 +1,22 @@
 #include "platform/fat/boot_sector.h"
 
 #include "platform/fat/bytes.h"
+#include "platform/fat/on_disk.h"
 
 namespace vorna::fat {
 namespace {
 
 using bytes::le16;
 using bytes::le32;
+using namespace on_disk;
 
+// The type follows from the count of data clusters alone, as DOS reckons it:
+// fewer than 4085 clusters is FAT12, fewer than 65525 FAT16, else FAT32. The
+// bounds are those of the entry widths (12 bits number 4096 values, less the
+// two reserved entries and the marks of bad and last clusters), with a margin
+// DOS kept. Some readers compare the highest cluster number (the count plus
+// one) against the same bounds and so differ by one at the edge; this one
+// reads as DOS did.
 constexpr std::uint32_t kMaxFat12Clusters = 4084;
 constexpr std::uint32_t kMaxFat16Clusters = 65524;
 // FAT32 keeps 28 bits of a cluster number; the top values mark bad and last clusters.
@@ -24,15 +33,15 @@ struct Fields {
 
 Fields fieldsOf(std::span<const std::uint8_t> s) {
   Fields f;
-  f.bytesPerSector = le16(s, 11);
-  f.sectorsPerCluster = s[13];
-  f.reserved = le16(s, 14);
-  f.fatCount = s[16];
-  f.rootEntries = le16(s, 17);
-  f.totalSectors = le16(s, 19) != 0 ? le16(s, 19) : le32(s, 32);
-  f.sectorsPerFat = le16(s, 22) != 0 ? le16(s, 22) : le32(s, 36);
-  f.rootCluster = le32(s, 44);
-  f.extendedFlags = le16(s, 40);
+  f.bytesPerSector = le16(s, BPB_BytsPerSec);
+  f.sectorsPerCluster = s[BPB_SecPerClus];
+  f.reserved = le16(s, BPB_RsvdSecCnt);
+  f.fatCount = s[BPB_NumFATs];
+  f.rootEntries = le16(s, BPB_RootEntCnt);
+  f.totalSectors = le16(s, BPB_TotSec16) != 0 ? le16(s, BPB_TotSec16) : le32(s, BPB_TotSec32);
+  f.sectorsPerFat = le16(s, BPB_FATSz16) != 0 ? le16(s, BPB_FATSz16) : le32(s, BPB_FATSz32);
+  f.rootCluster = le32(s, BPB_RootClus);
+  f.extendedFlags = le16(s, BPB_ExtFlags);
   return f;
 }
 
@@ -62,13 +71,13 @@ std::uint64_t fatBytesNeeded(FatType type, std::uint32_t clusters) {
 }  // namespace
 
 BootSectorCheck readBootSector(std::span<const std::uint8_t> sector, std::uint64_t volumeBytes) {
-  if (sector.size() < 512) return {std::nullopt, "the boot sector is cut short"};
+  if (sector.size() < kBootSectorBytes) return {std::nullopt, "the boot sector is cut short"};
   Fields f = fieldsOf(sector);
   if (std::string why = unsoundValue(f); !why.empty())
     return {std::nullopt, "the boot sector is unsound: " + why};
 
   std::uint64_t rootAreaSectors =
-      (std::uint64_t(f.rootEntries) * 32 + f.bytesPerSector - 1) / f.bytesPerSector;
+      (std::uint64_t(f.rootEntries) * kDirEntryBytes + f.bytesPerSector - 1) / f.bytesPerSector;
   std::uint64_t fatSectors = std::uint64_t(f.fatCount) * f.sectorsPerFat;
   std::uint64_t firstData = f.reserved + fatSectors + rootAreaSectors;
   if (firstData >= f.totalSectors)
@@ -110,8 +119,9 @@ BootSectorCheck readBootSector(std::span<const std::uint8_t> sector, std::uint64
 }
 
 bool looksLikeBootSector(std::span<const std::uint8_t> sector) {
-  if (sector.size() < 512) return false;
-  bool jumps = (sector[0] == 0xEB && sector[2] == 0x90) || sector[0] == 0xE9;
+  if (sector.size() < kBootSectorBytes) return false;
+  bool jumps = (sector[BS_JmpBoot] == 0xEB && sector[BS_JmpBoot + 2] == 0x90) ||
+               sector[BS_JmpBoot] == 0xE9;
   return jumps && unsoundValue(fieldsOf(sector)).empty();
 }
 

@@ -28,6 +28,12 @@ struct Geometry {
   bool holdsCluster(std::uint32_t cluster) const {
     return cluster >= 2 && cluster - 2 < clusterCount;
   }
+  // The cluster that names a directory: its first, and for the root (which
+  // the ".." of a first-level directory stores as 0) FAT32's root cluster, or
+  // 0 for the FAT12/16 root area.
+  std::uint32_t directoryKey(std::uint32_t firstCluster) const {
+    return firstCluster == 0 ? rootCluster : firstCluster;
+  }
   std::uint64_t clusterSector(std::uint32_t cluster) const {
     return firstDataSector + std::uint64_t(cluster - 2) * sectorsPerCluster;
   }

@@ -45,10 +45,12 @@ void CheckedChain::noteScoutDamage(Status status) {
                  : std::uint64_t(scout_.index()) + 1;
 }
 
+// The walk ahead starts with the first step: a chain that is never
+// followed past its first cluster costs no read of the FAT.
 Status CheckedChain::begin() {
   if (Status s = reader_.begin(); s != Status::ok) return stop(s, reader_.problem());
   scout_.begin();
-  return scoutAhead();
+  return Status::ok;
 }
 
 Status CheckedChain::rewind() {
@@ -59,9 +61,10 @@ Status CheckedChain::rewind() {
 
 Status CheckedChain::next() {
   if (stopped_ != Status::ok) return stopped_;
+  if (Status s = scoutAhead(); s != Status::ok) return s;
   if (ahead_ != Status::ok && reader_.index() + 1 >= aheadAt_) return stop(ahead_, aheadProblem_);
   if (Status s = reader_.next(); s != Status::ok) return stop(s, reader_.problem());
-  return scoutAhead();
+  return Status::ok;
 }
 
 Status CheckedChain::scoutAhead() {

@@ -1,5 +1,5 @@
 // A chain read in order, with a second walk running ahead of the reading:
-// before the reader stands on the chain's cluster number i, the chain has
+// before the reader steps off the chain's cluster number i, the chain has
 // been walked to cluster 4(i + 1) or to its end. A loop is found within
 // about three times the length at which it closes, so it is known before the
 // reader comes round it; what a reader costs grows with how far it reads,

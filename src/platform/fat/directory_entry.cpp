@@ -1,9 +1,13 @@
 #include "platform/fat/directory_entry.h"
 
+#include <cstring>
+
 #include "platform/fat/bytes.h"
 
 namespace vorna::fat {
 namespace {
+
+using namespace on_disk;
 
 constexpr std::uint8_t kDeleted = 0xE5;
 constexpr std::uint8_t kStandsForE5 = 0x05;
@@ -15,42 +19,66 @@ std::size_t fieldLength(std::span<const std::uint8_t> field) {
   return n;
 }
 
-bool isDotEntry(std::span<const std::uint8_t, 32> slot) {
-  std::size_t base = fieldLength(slot.first(8));
-  bool dots = slot[0] == '.' && (base == 1 || (base == 2 && slot[1] == '.'));
-  return dots && fieldLength(slot.subspan(8, 3)) == 0;
+// The name's first byte as it is spelt: a stored 0x05 stands for 0xE5.
+char firstNameByte(std::uint8_t stored) {
+  return static_cast<char>(stored == kStandsForE5 ? kDeleted : stored);
 }
 
 }  // namespace
 
-SlotKind readSlot(std::span<const std::uint8_t, 32> slot, FatType type, Entry& entry) {
-  if (slot[0] == 0x00) return SlotKind::endOfDirectory;
-  if (slot[0] == kDeleted) return SlotKind::free;
-  std::uint8_t attributes = slot[11];
-  if ((attributes & kLongNamePiece) == kLongNamePiece) return SlotKind::passedOver;
-  if (attributes & kAttrVolume) return SlotKind::passedOver;
-  if (isDotEntry(slot)) return SlotKind::passedOver;
-  // No name begins with a blank; such a slot would read as "" or as ".."
-  // (a blank base name and the extension ".").
-  if (slot[0] == ' ') return SlotKind::passedOver;
+bool isDotEntry(std::span<const std::uint8_t, kDirEntryBytes> slot) {
+  std::size_t base = fieldLength(slot.first(kNameBytes));
+  bool dots = slot[0] == '.' && (base == 1 || (base == 2 && slot[1] == '.'));
+  return dots && fieldLength(slot.subspan(DIR_Ext, kExtBytes)) == 0;
+}
 
-  std::size_t base = fieldLength(slot.first(8));
-  std::size_t extension = fieldLength(slot.subspan(8, 3));
-  entry.name.assign(slot.begin(), slot.begin() + base);
-  if (!entry.name.empty() && static_cast<std::uint8_t>(entry.name[0]) == kStandsForE5)
-    entry.name[0] = static_cast<char>(kDeleted);
-  if (extension > 0) {
-    entry.name += '.';
-    entry.name.append(slot.begin() + 8, slot.begin() + 8 + extension);
-  }
-  entry.attributes = attributes;
-  entry.time = bytes::le16(slot, 22);
-  entry.date = bytes::le16(slot, 24);
-  entry.size = bytes::le32(slot, 28);
+// Both fields are copied whole, and the length leaves out their blanks.
+ShortName EntrySlot::name() const {
+  std::array<char, ShortName::kMaxBytes> spelt{};
+  std::span<const std::uint8_t> stored(bytes_);
+  std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));
+  std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes));
+  std::memcpy(spelt.data(), bytes_.data() + DIR_Name, kNameBytes);
+  spelt[0] = firstNameByte(bytes_[DIR_Name]);
+  spelt[base] = '.';
+  std::memcpy(spelt.data() + base + 1, bytes_.data() + DIR_Ext, kExtBytes);
+  return ShortName(spelt, base + (extension > 0 ? 1 + extension : 0));
+}
+
+bool EntrySlot::nameIs(std::string_view name) const {
+  std::span<const std::uint8_t> stored(bytes_);
+  std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));
+  std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes));
+  if (name.size() != base + (extension > 0 ? 1 + extension : 0)) return false;
+  if (base > 0 && name[0] != firstNameByte(bytes_[DIR_Name])) return false;
+  for (std::size_t i = 1; i < base; ++i)
+    if (name[i] != static_cast<char>(bytes_[DIR_Name + i])) return false;
+  if (extension == 0) return true;
+  if (name[base] != '.') return false;
+  for (std::size_t i = 0; i < extension; ++i)
+    if (name[base + 1 + i] != static_cast<char>(bytes_[DIR_Ext + i])) return false;
+  return true;
+}
+
+std::uint32_t EntrySlot::size() const { return bytes::le32(bytes_, DIR_FileSize); }
+std::uint16_t EntrySlot::date() const { return bytes::le16(bytes_, DIR_WrtDate); }
+std::uint16_t EntrySlot::time() const { return bytes::le16(bytes_, DIR_WrtTime); }
+
+std::uint32_t EntrySlot::firstCluster() const {
   // FAT12 and FAT16 keep other things in the high half (OS/2's extended attributes).
-  std::uint32_t high = type == FatType::fat32 ? bytes::le16(slot, 20) : 0;
-  entry.firstCluster = high << 16 | bytes::le16(slot, 26);
-  return SlotKind::entry;
+  std::uint32_t high = fat32_ ? bytes::le16(bytes_, DIR_FstClusHI) : 0;
+  return high << 16 | bytes::le16(bytes_, DIR_FstClusLO);
+}
+
+Entry EntrySlot::entry() const {
+  Entry entry;
+  entry.name = name().view();
+  entry.attributes = attributes();
+  entry.time = time();
+  entry.date = date();
+  entry.size = size();
+  entry.firstCluster = firstCluster();
+  return entry;
 }
 
 }  // namespace vorna::fat

@@ -2,12 +2,16 @@
 // size, date, time and first cluster.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/fat/boot_sector.h"
+#include "platform/fat/on_disk.h"
 
 namespace vorna::fat {
 
@@ -29,12 +33,67 @@ struct Entry {
   bool isDirectory() const { return (attributes & kAttrDirectory) != 0; }
 };
 
+// A short name as Entry::name spells it, held in place (at most 12 bytes).
+class ShortName {
+ public:
+  static constexpr std::size_t kMaxBytes = 12;
+  ShortName(const std::array<char, kMaxBytes>& bytes, std::size_t length)
+      : bytes_(bytes), length_(length) {}
+  std::string_view view() const { return {bytes_.data(), length_}; }
+
+ private:
+  std::array<char, kMaxBytes> bytes_;
+  std::size_t length_;
+};
+
 // How a slot of a directory reads.
 enum class SlotKind { entry, free, endOfDirectory, passedOver };
 
-// Decodes a 32-byte slot. Long-name pieces, deleted entries, the volume
+// A slot that holds an entry, its 32 bytes kept as stored: each field is
+// decoded when it is asked for, so that a walk pays for the names and numbers
+// of the entries it keeps and no more.
+class EntrySlot {
+ public:
+  EntrySlot() = default;
+  EntrySlot(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot, FatType type)
+      : fat32_(type == FatType::fat32) {
+    std::memcpy(bytes_.data(), slot.data(), bytes_.size());
+  }
+
+  ShortName name() const;
+  // Whether name() is exactly `name`, compared on the stored bytes.
+  bool nameIs(std::string_view name) const;
+  std::uint8_t attributes() const { return bytes_[on_disk::DIR_Attr]; }
+  bool isDirectory() const { return (attributes() & kAttrDirectory) != 0; }
+  std::uint32_t size() const;
+  std::uint16_t date() const;
+  std::uint16_t time() const;
+  std::uint32_t firstCluster() const;
+  // Every field, the name spelt out.
+  Entry entry() const;
+
+ private:
+  std::array<std::uint8_t, on_disk::kDirEntryBytes> bytes_{};
+  bool fat32_ = false;
+};
+
+// Whether the slot is "." or "..".
+bool isDotEntry(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot);
+
+// How a 32-byte slot reads. Long-name pieces, deleted entries, the volume
 // label, "." and "..", and names that begin with a blank are passed over; a
 // first byte 0 ends the directory.
-SlotKind readSlot(std::span<const std::uint8_t, 32> slot, FatType type, Entry& entry);
+inline SlotKind slotKind(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot) {
+  std::uint8_t first = slot[on_disk::DIR_Name];
+  if (first == 0x00) return SlotKind::endOfDirectory;
+  if (first == 0xE5) return SlotKind::free;
+  // A long-name piece has the volume bit too.
+  if (slot[on_disk::DIR_Attr] & kAttrVolume) return SlotKind::passedOver;
+  // No name begins with a blank; such a slot would read as "" or as ".."
+  // (a blank base name and the extension ".").
+  if (first == ' ') return SlotKind::passedOver;
+  if (first == '.' && isDotEntry(slot)) return SlotKind::passedOver;
+  return SlotKind::entry;
+}
 
 }  // namespace vorna::fat

@@ -1,20 +1,35 @@
 #include "platform/fat/directory_reader.h"
 
-#include "platform/fat/volume.h"
+#include <algorithm>
 
 namespace vorna::fat {
 
-constexpr std::uint32_t kSlotBytes = 32;
+using on_disk::kDirEntryBytes;
 
-// Key 0 is the FAT12/16 root area; every other key is a chain's first cluster.
-DirectoryReader::DirectoryReader(Volume& volume, std::uint32_t firstCluster)
-    : volume_(&volume), inRootArea_(firstCluster == 0), chain_(volume.fat_, firstCluster, 0) {
+DirectoryReader DirectoryReader::open(Storage& storage, std::uint32_t firstCluster,
+                                      std::span<const std::uint32_t> ancestors) {
+  const Geometry& g = storage.geometry;
+  std::uint32_t key = g.directoryKey(firstCluster);
+  if (std::any_of(ancestors.begin(), ancestors.end(),
+                  [&](std::uint32_t a) { return g.directoryKey(a) == key; }))
+    return DirectoryReader(storage, Status::damaged,
+                           "the directory at cluster " + std::to_string(firstCluster) +
+                               " holds itself or one of its ancestors");
+  return DirectoryReader(storage, key);
+}
+
+DirectoryReader::DirectoryReader(Storage& storage, std::uint32_t key)
+    : storage_(&storage),
+      slotsPerSector_(storage.geometry.bytesPerSector / kDirEntryBytes),
+      inRootArea_(key == 0),
+      chain_(storage.fat, key, 0),
+      slotInSector_(slotsPerSector_) {
   if (!inRootArea_)
     if (Status s = chain_.begin(); s != Status::ok) stop(s);
 }
 
-DirectoryReader::DirectoryReader(Volume& volume, Status stopped, std::string problem)
-    : volume_(&volume), stopped_(stopped), problem_(std::move(problem)) {}
+DirectoryReader::DirectoryReader(Storage& storage, Status stopped, std::string problem)
+    : storage_(&storage), stopped_(stopped), problem_(std::move(problem)) {}
 
 Status DirectoryReader::stop(Status status) {
   stopped_ = status;
@@ -23,39 +38,58 @@ Status DirectoryReader::stop(Status status) {
 }
 
 Status DirectoryReader::moveToSlot(std::uint64_t& sector) {
-  const Geometry& g = volume_->geometry_;
-  std::uint32_t perSector = g.bytesPerSector / kSlotBytes;
+  const Geometry& g = storage_->geometry;
   if (inRootArea_) {
     if (slotInCluster_ >= g.rootAreaEntries) return Status::end;
-    sector = g.rootAreaSector + slotInCluster_ / perSector;
+    sector = g.rootAreaSector + slotInCluster_ / slotsPerSector_;
     return Status::ok;
   }
-  if (slotInCluster_ == g.bytesPerCluster() / kSlotBytes) {
+  if (slotInCluster_ == g.bytesPerCluster() / kDirEntryBytes) {
     if (Status s = chain_.next(); s != Status::ok) return s;
     slotInCluster_ = 0;
   }
-  sector = g.clusterSector(chain_.cluster()) + slotInCluster_ / perSector;
+  sector = g.clusterSector(chain_.cluster()) + slotInCluster_ / slotsPerSector_;
   return Status::ok;
 }
 
-Status DirectoryReader::next(Entry& entry) {
-  std::uint32_t perSector = volume_->geometry_.bytesPerSector / kSlotBytes;
+// The slots of one sector are read from the bytes the cache gave, asked
+// again only when the cache has filled a slot since.
+Status DirectoryReader::nextFromAnySector(EntrySlot& entry) {
+  SectorCache& cache = storage_->cache;
   while (stopped_ == Status::ok) {
-    std::uint64_t sector = 0;
-    if (Status s = moveToSlot(sector); s != Status::ok) return stop(s);
-    std::span<const std::uint8_t> bytes = volume_->cache_.sector(sector);
-    if (bytes.empty()) return stop(Status::readFailed);
-    auto slot = bytes.subspan((slotInCluster_ % perSector) * kSlotBytes).first<kSlotBytes>();
+    // The root area may end inside a sector.
+    if (inRootArea_ && slotInCluster_ >= storage_->geometry.rootAreaEntries)
+      return stop(Status::end);
+    if (slotInSector_ == slotsPerSector_ || cache.fills() != fillsSeen_) {
+      std::uint64_t sector = 0;
+      if (Status s = moveToSlot(sector); s != Status::ok) return stop(s);
+      sector_ = cache.sector(sector);
+      if (sector_.empty()) return stop(Status::readFailed);
+      fillsSeen_ = cache.fills();
+      slotInSector_ = slotInCluster_ % slotsPerSector_;
+    }
+    auto slot = std::span<const std::uint8_t, kDirEntryBytes>(
+        sector_.data() + std::size_t(slotInSector_) * kDirEntryBytes, kDirEntryBytes);
+    ++slotInSector_;
     ++slotInCluster_;
     ++slotsRead_;
-    switch (readSlot(slot, volume_->geometry_.type, entry)) {
-      case SlotKind::entry: return Status::ok;
+    switch (slotKind(slot)) {
+      case SlotKind::entry:
+        entry = EntrySlot(slot, storage_->geometry.type);
+        return Status::ok;
       case SlotKind::endOfDirectory: return stop(Status::end);
       case SlotKind::free:
       case SlotKind::passedOver: break;
     }
   }
   return stopped_;
+}
+
+Status DirectoryReader::next(Entry& entry) {
+  EntrySlot slot;
+  Status status = next(slot);
+  if (status == Status::ok) entry = slot.entry();
+  return status;
 }
 
 }  // namespace vorna::fat

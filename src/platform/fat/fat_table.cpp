@@ -21,9 +21,11 @@ std::optional<std::uint32_t> FatTable::entry(std::uint32_t cluster) {
       return n % 2 ? pair >> 4 : pair & 0x0FFF;
     }
     case FatType::fat16: {
-      auto low = byteAt(2 * n), high = byteAt(2 * n + 1);
-      if (!low || !high) return std::nullopt;
-      return std::uint32_t(*low) | std::uint32_t(*high) << 8;
+      std::uint32_t size = geometry_->bytesPerSector;
+      std::span<const std::uint8_t> sector = cache_->sector(geometry_->fatSector + 2 * n / size);
+      if (sector.empty()) return std::nullopt;
+      std::size_t at = 2 * n % size;  // entries never straddle sectors
+      return std::uint32_t(sector[at]) | std::uint32_t(sector[at + 1]) << 8;
     }
     case FatType::fat32: {
       std::uint32_t size = geometry_->bytesPerSector;

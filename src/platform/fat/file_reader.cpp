@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/fat/volume.h"
 
 namespace vorna::fat {
 
@@ -23,9 +22,9 @@ Status FileReader::moveToCluster(std::uint32_t index) {
   if (stoppedShort_) return Status::damaged;
   if (onChain_ && chain_.stopped() != Status::ok) return chainStatus(chain_.stopped());
   if (!onChain_) {
-    std::uint64_t clusterBytes = volume_->geometry_.bytesPerCluster();
+    std::uint64_t clusterBytes = storage_->geometry.bytesPerCluster();
     auto needed = static_cast<std::uint32_t>((std::uint64_t(size_) + clusterBytes - 1) / clusterBytes);
-    chain_ = CheckedChain(volume_->fat_, first_, needed);
+    chain_ = CheckedChain(storage_->fat, first_, needed);
     if (Status s = chain_.begin(); s != Status::ok) return chainStatus(s);
     onChain_ = true;
   } else if (chain_.index() > index) {
@@ -39,7 +38,7 @@ Status FileReader::moveToCluster(std::uint32_t index) {
 Status FileReader::read(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
   got = 0;
   if (offset >= size_ || out.empty()) return Status::ok;
-  const Geometry& g = volume_->geometry_;
+  const Geometry& g = storage_->geometry;
   std::uint64_t clusterBytes = g.bytesPerCluster();
   std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset));
   if (Status s = moveToCluster(static_cast<std::uint32_t>(offset / clusterBytes)); s != Status::ok)
@@ -48,7 +47,7 @@ Status FileReader::read(std::uint64_t offset, std::span<std::uint8_t> out, std::
     std::uint64_t at = (offset + got) % clusterBytes;
     std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(clusterBytes - at, wanted - got));
     std::uint64_t position = g.clusterSector(chain_.cluster()) * g.bytesPerSector + at;
-    if (!volume_->source_.readAt(position, out.subspan(got, run))) return Status::readFailed;
+    if (!storage_->source.readAt(position, out.subspan(got, run))) return Status::readFailed;
     got += run;
     if (got < wanted)
       if (Status s = chainStatus(chain_.next()); s != Status::ok) return s;

@@ -8,13 +8,15 @@
 
 #include "platform/fat/checked_chain.h"
 #include "platform/fat/status.h"
+#include "platform/fat/storage.h"
 
 namespace vorna::fat {
 
-class Volume;
-
 class FileReader {
  public:
+  // The file of `size` bytes whose chain begins at `firstCluster`.
+  FileReader(Storage& storage, std::uint32_t firstCluster, std::uint32_t size)
+      : storage_(&storage), first_(firstCluster), size_(size) {}
   std::uint32_t size() const { return size_; }
   // Reads up to out.size() bytes at `offset`; `got` is how many (fewer at the
   // file's end, 0 at or past it). damaged: the chain leaves the volume,
@@ -26,13 +28,10 @@ class FileReader {
   const std::string& problem() const { return problem_; }
 
  private:
-  friend class Volume;
-  FileReader(Volume& volume, std::uint32_t firstCluster, std::uint32_t size)
-      : volume_(&volume), first_(firstCluster), size_(size) {}
   Status chainStatus(Status status);
   Status moveToCluster(std::uint32_t index);
 
-  Volume* volume_;
+  Storage* storage_;
   std::uint32_t first_;
   std::uint32_t size_;
   CheckedChain chain_;

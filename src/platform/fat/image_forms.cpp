@@ -5,6 +5,7 @@
 
 #include "platform/fat/boot_sector.h"
 #include "platform/fat/bytes.h"
+#include "platform/fat/on_disk.h"
 #include "platform/fat/partition_table.h"
 #include "platform/fat/vhd.h"
 
@@ -79,7 +80,8 @@ LocatedVolume onDisk(std::unique_ptr<BlockSource> disk, BlockSource& diskRef, un
   }
   // A boot sector's jump before unsound values, and no partition entry: say
   // which value is wrong.
-  bool jumps = (first[0] == 0xEB && first[2] == 0x90) || first[0] == 0xE9;
+  bool jumps = (first[on_disk::BS_JmpBoot] == 0xEB && first[on_disk::BS_JmpBoot + 2] == 0x90) ||
+               first[on_disk::BS_JmpBoot] == 0xE9;
   if (jumps && !holdsPartitionEntry(first))
     return problem(readBootSector(first, diskRef.size()).problem + container);
   if (!holdsPartitionTable(first))
@@ -97,9 +99,8 @@ std::unique_ptr<BlockSource> window(BlockSource& image, std::uint64_t start, std
   return std::make_unique<WindowSource>(image, start, length);
 }
 
-// The dosemu header: "DOSEMU", then heads, sectors and cylinders, then the
-// offset of the disk (32-bit little-endian numbers, packed after 7 bytes).
-constexpr std::size_t kDosemuDiskOffsetAt = 19;
+using on_disk::DOSEMU_DiskOffset;
+using on_disk::DOSEMU_Magic;
 
 }  // namespace
 
@@ -118,9 +119,10 @@ LocatedVolume locateVolume(BlockSource& image, unsigned partition) {
     BlockSource& disk = *opened.disk;
     return onDisk(std::move(opened.disk), disk, partition, " in a dynamic VHD");
   }
-  if (bytes::holdsText(first, 0, "DOSEMU")) {
-    std::uint64_t start = bytes::le32(first, kDosemuDiskOffsetAt);
-    if (start < kDosemuDiskOffsetAt + 4 || start > image.size())
+  if (bytes::holdsText(first, DOSEMU_Magic, "DOSEMU")) {
+    std::uint64_t start = bytes::le32(first, DOSEMU_DiskOffset);
+    // The disk begins after the header, which ends with its own offset.
+    if (start < DOSEMU_DiskOffset + 4 || start > image.size())
       return problem("a dosemu image whose disk offset lies past the end of the file");
     auto disk = window(image, start, image.size() - start);
     BlockSource& ref = *disk;

@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "platform/fat/bytes.h"
+#include "platform/fat/on_disk.h"
 
 namespace vorna::fat {
 namespace {
 
+using namespace on_disk;
+
 constexpr std::uint64_t kSector = 512;
-constexpr std::size_t kTable = 446;
 // A longer chain than this is a loop: Linux stops well before it too.
 constexpr unsigned kMaxLogicalDrives = 256;
 
@@ -20,8 +22,13 @@ struct TableEntry {
 };
 
 TableEntry entryOf(std::span<const std::uint8_t> sector, int index) {
-  std::size_t at = kTable + 16 * std::size_t(index);
-  return {sector[at + 4], bytes::le32(sector, at + 8), bytes::le32(sector, at + 12)};
+  std::size_t at = MBR_PartitionTable + kPartitionEntryBytes * std::size_t(index);
+  return {sector[at + PE_Type], bytes::le32(sector, at + PE_FirstLBA),
+          bytes::le32(sector, at + PE_Sectors)};
+}
+
+bool holdsSignature(std::span<const std::uint8_t> sector) {
+  return sector[MBR_Signature] == 0x55 && sector[MBR_Signature + 1] == 0xAA;
 }
 
 bool isFatType(std::uint8_t type) {
@@ -44,7 +51,7 @@ struct Found {
   TableEntry entry;
 };
 
-PartitionChoice placeOf(BlockSource& disk, const Found& found) {
+PartitionChoice partitionPlace(BlockSource& disk, const Found& found) {
   std::string name = "partition " + std::to_string(found.number);
   if (!isFatType(found.entry.type))
     return {std::nullopt, name + " is of type " + hexType(found.entry.type) + ", not FAT"};
@@ -64,11 +71,11 @@ PartitionChoice findLogical(BlockSource& disk, const TableEntry& extended, unsig
   for (unsigned n = 5; n < 5 + kMaxLogicalDrives; ++n) {
     if (table > disk.size() / kSector - 1 || !disk.readAt(table * kSector, sector))
       return {std::nullopt, "the chain of logical drives leads past the end of the image"};
-    if (sector[510] != 0x55 || sector[511] != 0xAA) break;
+    if (!holdsSignature(sector)) break;
     TableEntry logical = entryOf(sector, 0);
     logical.firstSector += table;  // relative to its own table
     if (logical.type != 0 && (wanted == n || (wanted == 0 && isFatType(logical.type))))
-      return placeOf(disk, Found{n, logical});
+      return partitionPlace(disk, Found{n, logical});
     TableEntry link = entryOf(sector, 1);
     if (!isExtendedType(link.type)) break;
     table = base + link.firstSector;  // relative to the extended partition
@@ -80,10 +87,10 @@ PartitionChoice findLogical(BlockSource& disk, const TableEntry& extended, unsig
 }  // namespace
 
 bool holdsPartitionTable(std::span<const std::uint8_t> firstSector) {
-  if (firstSector.size() < kSector || firstSector[510] != 0x55 || firstSector[511] != 0xAA)
-    return false;
+  if (firstSector.size() < kSector || !holdsSignature(firstSector)) return false;
   for (int i = 0; i < 4; ++i) {
-    std::uint8_t flag = firstSector[kTable + 16 * std::size_t(i)];
+    std::uint8_t flag =
+        firstSector[MBR_PartitionTable + kPartitionEntryBytes * std::size_t(i) + PE_BootFlag];
     if (flag != 0x00 && flag != 0x80) return false;
   }
   return true;
@@ -104,9 +111,9 @@ PartitionChoice choosePartition(BlockSource& disk, std::span<const std::uint8_t>
     unsigned n = unsigned(i) + 1;
     if (number == n) {
       if (entry.type == 0) return {std::nullopt, "the disk has no partition " + std::to_string(n)};
-      return placeOf(disk, Found{n, entry});
+      return partitionPlace(disk, Found{n, entry});
     }
-    if (number == 0 && isFatType(entry.type)) return placeOf(disk, Found{n, entry});
+    if (number == 0 && isFatType(entry.type)) return partitionPlace(disk, Found{n, entry});
     if (isExtendedType(entry.type) && !extended) extended = entry;
   }
   if (!extended) {

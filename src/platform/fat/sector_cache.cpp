@@ -1,37 +1,74 @@
 #include "platform/fat/sector_cache.h"
 
+#include <algorithm>
+
 namespace vorna::fat {
 
-SectorCache::SectorCache(BlockSource& source, std::uint32_t sectorSize)
-    : source_(source), sectorSize_(sectorSize), bytes_(kSlots * sectorSize) {
+SectorCache::SectorCache(BlockSource& source, std::uint32_t sectorSize, std::uint64_t sectors)
+    : source_(source),
+      sectorSize_(sectorSize),
+      sectors_(sectors),
+      maxWindow_(std::max<std::uint32_t>(1, kMaxWindowBytes / sectorSize)),
+      bytes_(kSlots * sectorSize) {
   numbers_.fill(kNone);
 }
 
-std::span<const std::uint8_t> SectorCache::sector(std::uint64_t number) {
-  auto slotBytes = [&](std::size_t slot) {
-    return std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_, sectorSize_);
-  };
+// A miss just past the end of a run read before (or within the window that
+// its next read would take) continues that run with twice the window; any
+// other miss starts a run of its own, one sector at a time.
+std::uint32_t SectorCache::windowFor(std::uint64_t number) {
   ++clock_;
-  if (numbers_[lastHit_] == number) {
-    lastUse_[lastHit_] = clock_;
-    return slotBytes(lastHit_);
-  }
-  std::size_t oldest = 0;
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    if (numbers_[slot] == number) {
-      lastUse_[slot] = clock_;
-      lastHit_ = slot;
-      return slotBytes(slot);
+  Stream* oldest = &streams_[0];
+  for (Stream& stream : streams_) {
+    if (stream.end != kNone && number >= stream.end && number - stream.end < stream.window) {
+      stream.window = std::min(stream.window * 2, maxWindow_);
+      stream.lastUse = clock_;
+      return stream.window;
     }
-    if (lastUse_[slot] < lastUse_[oldest]) oldest = slot;
+    if (stream.lastUse < oldest->lastUse) oldest = &stream;
   }
+  *oldest = Stream{kNone, 1, clock_};
+  return 1;
+}
+
+std::span<const std::uint8_t> SectorCache::miss(std::uint64_t number) {
   if (number >= ~std::uint64_t(0) / sectorSize_) return {};
-  numbers_[oldest] = kNone;
-  if (!source_.readAt(number * sectorSize_, slotBytes(oldest))) return {};
-  numbers_[oldest] = number;
-  lastUse_[oldest] = clock_;
-  lastHit_ = oldest;
-  return slotBytes(oldest);
+  std::uint64_t count = windowFor(number);
+  std::size_t slot = number % kSlots;
+  // Within the volume, and within the slots that follow this one.
+  count = std::min<std::uint64_t>(count, kSlots - slot);
+  if (number < sectors_) count = std::min(count, sectors_ - number);
+  else count = 1;
+  bool taken = count == 1 && supply_ && takeFromSupply(number);
+  if (!taken && !fill(number, static_cast<std::uint32_t>(count))) {
+    // A read ahead that fails leaves the sector asked for to a read of its
+    // own, so that a bad sector further on fails only the reader that needs it.
+    if (count == 1 || !fill(number, 1)) return {};
+    count = 1;
+  }
+  for (Stream& stream : streams_)
+    if (stream.lastUse == clock_) stream.end = number + count;
+  return slotBytes(slot);
+}
+
+bool SectorCache::takeFromSupply(std::uint64_t number) {
+  std::size_t slot = number % kSlots;
+  ++fills_;
+  numbers_[slot] = kNone;
+  if (!supply_->take(number, slotBytes(slot))) return false;
+  numbers_[slot] = number;
+  return true;
+}
+
+bool SectorCache::fill(std::uint64_t first, std::uint32_t count) {
+  std::size_t slot = first % kSlots;
+  ++fills_;
+  for (std::uint32_t i = 0; i < count; ++i) numbers_[slot + i] = kNone;
+  auto run = std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_,
+                                                     std::size_t(count) * sectorSize_);
+  if (!source_.readAt(first * sectorSize_, run)) return false;
+  for (std::uint32_t i = 0; i < count; ++i) numbers_[slot + i] = first + i;
+  return true;
 }
 
 }  // namespace vorna::fat

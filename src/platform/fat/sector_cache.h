@@ -1,6 +1,11 @@
-// A small, fixed set of the volume's sectors, so that reading the FAT and
-// the directories costs memory that no image size or stored value changes:
-// kSlots sectors of at most 4096 bytes, least recently used out first.
+// A fixed set of the volume's sectors, so that reading the FAT and the
+// directories costs memory that no image size or stored value changes:
+// kSlots sectors of at most 4096 bytes, each sector in the one slot that its
+// number maps to. A miss reads ahead when the misses run forward through
+// the volume, as they do where DOS laid directories and the FAT out one
+// after another: the window doubles with each miss that lands just past
+// the last read, up to kMaxWindow sectors, and falls back to one sector at a
+// miss elsewhere (a directory on its own far away costs one sector's read).
 #pragma once
 
 #include <array>
@@ -12,27 +17,71 @@
 
 namespace vorna::fat {
 
+// Sectors that were read ahead of need elsewhere (on other threads).
+class SectorSupply {
+ public:
+  // Copies the sector's bytes into `out` when they are at hand; false when
+  // they are not (the caller then reads them itself).
+  virtual bool take(std::uint64_t sector, std::span<std::uint8_t> out) = 0;
+
+ protected:
+  ~SectorSupply() = default;
+};
+
 class SectorCache {
  public:
-  static constexpr std::size_t kSlots = 32;
+  static constexpr std::size_t kSlots = 256;
+  static constexpr std::uint32_t kMaxWindowBytes = 64 * 1024;
 
-  SectorCache(BlockSource& source, std::uint32_t sectorSize);
+  // `sectors`: how many sectors the volume has; no read goes past them.
+  SectorCache(BlockSource& source, std::uint32_t sectorSize, std::uint64_t sectors);
   SectorCache(const SectorCache&) = delete;
   SectorCache& operator=(const SectorCache&) = delete;
 
-  // The sector's bytes, valid until the next call; empty when it cannot be read.
-  std::span<const std::uint8_t> sector(std::uint64_t number);
+  // The sector's bytes, valid until the next call that fills a slot (see
+  // fills()); empty when it cannot be read.
+  std::span<const std::uint8_t> sector(std::uint64_t number) {
+    std::size_t slot = number % kSlots;
+    if (numbers_[slot] == number) return slotBytes(slot);
+    return miss(number);
+  }
+  // How many times a slot was filled: a sector's bytes that were had when
+  // this was n are still there while it is n.
+  std::uint64_t fills() const { return fills_; }
   BlockSource& source() { return source_; }
+  // A sector read one at a time is taken from `supply` first when it has
+  // it; nullptr: none.
+  void setSupply(SectorSupply* supply) { supply_ = supply; }
 
  private:
   static constexpr std::uint64_t kNone = ~std::uint64_t(0);
+  // The runs of reads that the cache follows at once (a directory's sectors
+  // and the FAT's, read by turns).
+  static constexpr std::size_t kStreams = 4;
+  struct Stream {
+    std::uint64_t end = kNone;  // the sector after the last one read
+    std::uint32_t window = 1;   // sectors the next read in the run takes
+    std::uint64_t lastUse = 0;
+  };
+
+  std::span<std::uint8_t> slotBytes(std::size_t slot) {
+    return std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_, sectorSize_);
+  }
+  std::span<const std::uint8_t> miss(std::uint64_t number);
+  std::uint32_t windowFor(std::uint64_t number);
+  bool fill(std::uint64_t first, std::uint32_t count);
+  bool takeFromSupply(std::uint64_t number);
+
   BlockSource& source_;
+  SectorSupply* supply_ = nullptr;
   std::uint32_t sectorSize_;
+  std::uint64_t sectors_;
+  std::uint32_t maxWindow_;
   std::vector<std::uint8_t> bytes_;  // kSlots * sectorSize_, allocated once
   std::array<std::uint64_t, kSlots> numbers_;
-  std::array<std::uint64_t, kSlots> lastUse_{};
+  std::array<Stream, kStreams> streams_{};
   std::uint64_t clock_ = 0;
-  std::size_t lastHit_ = 0;
+  std::uint64_t fills_ = 0;
 };
 
 }  // namespace vorna::fat

@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "platform/fat/bytes.h"
+#include "platform/fat/on_disk.h"
 
 namespace vorna::fat {
 namespace {
+
+using namespace on_disk;
 
 constexpr std::uint64_t kSector = 512;
 constexpr std::uint32_t kUnallocated = 0xFFFFFFFF;
@@ -99,23 +102,23 @@ std::string tableProblem(BlockSource& image, std::uint64_t tableOffset, std::uin
 }  // namespace
 
 bool isVhdFooter(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= kVhdFooterBytes && bytes::holdsText(bytes, 0, "conectix");
+  return bytes.size() >= kVhdFooterBytes && bytes::holdsText(bytes, VHD_Cookie, "conectix");
 }
 
-std::uint32_t vhdDiskType(std::span<const std::uint8_t> footer) { return bytes::be32(footer, 60); }
+std::uint32_t vhdDiskType(std::span<const std::uint8_t> footer) { return bytes::be32(footer, VHD_DiskType); }
 
 VhdOpening openDynamicVhd(BlockSource& image, std::span<const std::uint8_t> footer) {
-  std::uint64_t headerOffset = bytes::be64(footer, 16);
-  std::uint64_t diskBytes = bytes::be64(footer, 48);
-  std::array<std::uint8_t, 1024> header;
+  std::uint64_t headerOffset = bytes::be64(footer, VHD_DataOffset);
+  std::uint64_t diskBytes = bytes::be64(footer, VHD_CurrentSize);
+  std::array<std::uint8_t, kVhdDynamicHeaderBytes> header;
   if (headerOffset > image.size() || header.size() > image.size() - headerOffset ||
       !image.readAt(headerOffset, header))
     return {nullptr, "a dynamic VHD whose header lies past the end of the file"};
-  if (!bytes::holdsText(header, 0, "cxsparse"))
+  if (!bytes::holdsText(header, VHDD_Cookie, "cxsparse"))
     return {nullptr, "a dynamic VHD without its dynamic header"};
-  std::uint64_t tableOffset = bytes::be64(header, 16);
-  std::uint32_t entries = bytes::be32(header, 28);
-  std::uint32_t blockBytes = bytes::be32(header, 32);
+  std::uint64_t tableOffset = bytes::be64(header, VHDD_TableOffset);
+  std::uint32_t entries = bytes::be32(header, VHDD_MaxTableEntries);
+  std::uint32_t blockBytes = bytes::be32(header, VHDD_BlockSize);
   if (blockBytes < kSector || blockBytes % kSector != 0)
     return {nullptr, "a dynamic VHD with an unsound block size " + std::to_string(blockBytes)};
   if (tableOffset > image.size() || std::uint64_t(entries) * 4 > image.size() - tableOffset)

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "platform/fat/block_source.h"
+#include "platform/fat/on_disk.h"
 
 namespace vorna::fat {
 
-inline constexpr std::uint64_t kVhdFooterBytes = 512;
+using on_disk::kVhdFooterBytes;
 
 // Whether the 512 bytes are a VHD footer (its cookie).
 bool isVhdFooter(std::span<const std::uint8_t> bytes);

@@ -31,6 +31,14 @@ class ImageFile {
   std::uint64_t size() const;
   std::uint64_t storedBytes() const;
   int lastError() const;
+  // Whether readAt may be called from several threads at once.
+  bool readsInParallel() const;
+  // Tells the system that these bytes will be read soon; a hint only.
+  void adviseWillRead(std::uint64_t offset, std::uint64_t length);
+  // Reads exactly `size` bytes at `offset` when the system has them all at
+  // hand, without waiting for the disk; lastError() is left as it was.
+  enum class Cached { read, notCached, unknown };
+  Cached readAtIfCached(std::uint64_t offset, void* buffer, std::size_t size);
 
   struct State;  // each system's own, defined in its source file
 

@@ -44,6 +44,9 @@ int standardOutputError();
 // console: a thread started for other work blocks these signals.
 void installSignalHandlers();
 bool breakRequested();
+// The flag that breakRequested() reads, for a caller that asks after every
+// line and would rather not pay a call for it.
+const std::atomic<bool>& breakRequestedFlag();
 // Ends the process the way a Ctrl-C ends a program, the file named by
 // setRemoveOnSignal removed and the kept console block written: by SIGINT itself on POSIX, so that a calling shell stops too; with
 // STATUS_CONTROL_C_EXIT on Windows.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
 
@@ -18,7 +19,7 @@ struct ImageFile::State {
   int fd = -1;
   std::uint64_t size = 0;
   std::uint64_t stored = 0;
-  int error = 0;
+  std::atomic<int> error = 0;  // a read on any thread may set it
 };
 
 ImageFile::ImageFile() : state_(std::make_unique<State>()) {}
@@ -87,5 +88,27 @@ std::uint64_t ImageFile::size() const { return state_->size; }
 std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
+
+void ImageFile::adviseWillRead(std::uint64_t offset, std::uint64_t length) {
+  auto most = std::uint64_t(std::numeric_limits<off_t>::max());
+  if (state_->fd < 0 || offset > most || length > most - offset) return;
+  systemCalls().adviseWillNeed(state_->fd, off_t(offset), off_t(length));
+}
+
+// A short read (part of the bytes at hand) counts as not at hand.
+ImageFile::Cached ImageFile::readAtIfCached(std::uint64_t offset, void* buffer, std::size_t size) {
+  if (state_->fd < 0 || offset > std::uint64_t(std::numeric_limits<off_t>::max()))
+    return Cached::unknown;
+  for (;;) {
+    ssize_t n = systemCalls().preadIfCached(state_->fd, buffer, size, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n >= 0 && std::size_t(n) == size) return Cached::read;
+    if ((n < 0 && errno == EAGAIN) || n > 0) return Cached::notCached;
+    return Cached::unknown;
+  }
+}
+
+// pread keeps no position of the descriptor's.
+bool ImageFile::readsInParallel() const { return true; }
 
 }  // namespace vorna::os

@@ -98,7 +98,9 @@ void writeRestOfKeptBlock() {
   }
 }
 
-volatile sig_atomic_t breakFlag = 0;
+// Set by the handler: a lock-free atomic is safe there, as a sig_atomic_t is.
+std::atomic<bool> breakFlag = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 char removeOnSignal[PATH_MAX] = {0};
 
 [[noreturn]] void dieOf(int signal) {
@@ -175,7 +177,7 @@ void writeConsoleBlock(ConsoleBlock& block) {
 
 namespace {
 
-void onBreak(int) { breakFlag = 1; }
+void onBreak(int) { breakFlag.store(true, std::memory_order_relaxed); }
 
 void onTerminate(int signal) {
   if (writingBlock.load()) {
@@ -250,7 +252,9 @@ void installSignalHandlers() {
   takeOver(SIGXFSZ, SIG_IGN, 0);
 }
 
-bool breakRequested() { return breakFlag != 0; }
+bool breakRequested() { return breakFlag.load(std::memory_order_relaxed); }
+
+const std::atomic<bool>& breakRequestedFlag() { return breakFlag; }
 
 int standardOutputError() { return outputError.load(); }
 

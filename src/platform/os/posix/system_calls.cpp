@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #if defined(__linux__)
+#include <sys/uio.h>
 #include <linux/fs.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
@@ -98,6 +99,26 @@ long long deviceSize(int fd) {
 
 int descriptorFlagsOf(int fd) { return ::fcntl(fd, F_GETFD); }
 
+int adviseWillNeed(int fd, off_t offset, off_t length) {
+#if defined(POSIX_FADV_WILLNEED)
+  return ::posix_fadvise(fd, offset, length, POSIX_FADV_WILLNEED);
+#else
+  (void)fd, (void)offset, (void)length;
+  return 0;
+#endif
+}
+
+ssize_t preadIfCached(int fd, void* buffer, std::size_t size, off_t offset) {
+#if defined(__linux__) && defined(RWF_NOWAIT)
+  struct iovec part = {buffer, size};
+  return ::preadv2(fd, &part, 1, offset, RWF_NOWAIT);
+#else
+  (void)fd, (void)buffer, (void)size, (void)offset;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
 constexpr SystemCalls kDefaults = {
     .open = openPath,
     .openat = openInDirectory,
@@ -131,6 +152,8 @@ constexpr SystemCalls kDefaults = {
     .duplicateTo = ::dup2,
     .poll = ::poll,
     .getrlimit = ::getrlimit,
+    .adviseWillNeed = adviseWillNeed,
+    .preadIfCached = preadIfCached,
 };
 
 SystemCalls current = kDefaults;

@@ -70,6 +70,13 @@ struct SystemCalls {
   int (*duplicateTo)(int fd, int target);  // dup2
   int (*poll)(struct pollfd* fds, nfds_t count, int timeoutMs);
   int (*getrlimit)(int resource, struct rlimit* limit);
+  // Tells the system that these bytes will be read soon (posix_fadvise
+  // WILLNEED), so that it may start reading them; 0, or an error number.
+  int (*adviseWillNeed)(int fd, off_t offset, off_t length);
+  // pread that waits for no disk (preadv2 with RWF_NOWAIT): -1 with EAGAIN
+  // when the bytes are not in the system's cache, -1 with EOPNOTSUPP where
+  // the system cannot tell.
+  ssize_t (*preadIfCached)(int fd, void* buffer, std::size_t size, off_t offset);
 };
 
 // Every row by its name, for the tests that go through them all.
@@ -95,7 +102,9 @@ inline constexpr auto kSystemCallRows = std::make_tuple(
     std::pair{"stat", &SystemCalls::stat}, std::pair{"realpath", &SystemCalls::realpath},
     std::pair{"descriptorFlags", &SystemCalls::descriptorFlags},
     std::pair{"duplicateTo", &SystemCalls::duplicateTo}, std::pair{"poll", &SystemCalls::poll},
-    std::pair{"getrlimit", &SystemCalls::getrlimit});
+    std::pair{"getrlimit", &SystemCalls::getrlimit},
+    std::pair{"adviseWillNeed", &SystemCalls::adviseWillNeed},
+    std::pair{"preadIfCached", &SystemCalls::preadIfCached});
 static_assert(std::tuple_size_v<decltype(kSystemCallRows)> * sizeof(void (*)()) ==
                   sizeof(SystemCalls),
               "every row of the table is named in kSystemCallRows");

@@ -170,4 +170,14 @@ std::uint64_t ImageFile::storedBytes() const { return state_->stored; }
 
 int ImageFile::lastError() const { return state_->error; }
 
+// No hint is given here: the reads themselves are what Windows goes by.
+void ImageFile::adviseWillRead(std::uint64_t, std::uint64_t) {}
+
+ImageFile::Cached ImageFile::readAtIfCached(std::uint64_t, void*, std::size_t) {
+  return Cached::unknown;
+}
+
+// A raw device's reads share one buffer of whole sectors.
+bool ImageFile::readsInParallel() const { return false; }
+
 }  // namespace vorna::os

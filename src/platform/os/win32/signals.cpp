@@ -90,6 +90,8 @@ void installSignalHandlers() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
 
 bool breakRequested() { return breakFlag; }
 
+const std::atomic<bool>& breakRequestedFlag() { return breakFlag; }
+
 int standardOutputError() { return int(outputError.load()); }
 
 void endAtOnce(std::string_view line, int exitCode) {

@@ -9,16 +9,17 @@
 namespace vorna {
 namespace {
 
-VolumeEntry volumeEntry(const fat::Entry& entry) {
+VolumeEntry volumeEntry(const fat::EntrySlot& entry) {
   VolumeEntry shown;
-  shown.name = entry.name;
-  shown.attributes = entry.attributes;
-  shown.size = entry.isDirectory() ? 0 : entry.size;
-  shown.modified = fatModified(entry.date, entry.time);
+  shown.name = entry.name().view();
+  shown.attributes = entry.attributes();
+  shown.size = entry.isDirectory() ? 0 : entry.size();
+  shown.modified = fatModified(entry.date(), entry.time());
   return shown;
 }
 
-// The entries of one directory in the order in which they stand.
+// The entries of one directory in the order in which they stand; a name is
+// spelt out only for an entry that the mask admits.
 class FatSearch final : public EntrySearch {
  public:
   FatSearch(const FatVolume& volume, std::optional<fat::DirectoryReader> reader,
@@ -29,7 +30,7 @@ class FatSearch final : public EntrySearch {
 
   std::optional<VolumeEntry> next() override {
     if (!reader_ || pattern_.empty()) return std::nullopt;
-    fat::Entry entry;
+    fat::EntrySlot entry;
     for (;;) {
       fat::Status status = reader_->next(entry);
       if (status == fat::Status::end) break;
@@ -37,8 +38,8 @@ class FatSearch final : public EntrySearch {
         if (!failure_) failure_ = volume_.failure(status, reader_->problem());
         break;
       }
-      if (!nameMatchesPattern(entry.name, pattern_)) continue;
-      if (!searchMaskAdmits(mask_, entry.attributes)) continue;
+      if (!searchMaskAdmits(mask_, entry.attributes())) continue;
+      if (!nameMatchesPattern(entry.name().view(), pattern_)) continue;
       return volumeEntry(entry);
     }
     reader_.reset();
@@ -75,11 +76,12 @@ class FatFile final : public VolumeFile {
   std::optional<VolumeFailure> failure_;
 };
 
-// The entry stored as `name` in the directory that `reader` reads.
-std::optional<fat::Entry> entryNamed(const FatVolume& volume, fat::DirectoryReader reader,
-                                     std::string_view name,
-                                     std::optional<VolumeFailure>& failure) {
-  fat::Entry entry;
+// The entry stored as `name` in the directory that `reader` reads, the
+// names compared on the stored bytes.
+std::optional<fat::EntrySlot> entryNamed(const FatVolume& volume, fat::DirectoryReader reader,
+                                         std::string_view name,
+                                         std::optional<VolumeFailure>& failure) {
+  fat::EntrySlot entry;
   for (;;) {
     fat::Status status = reader.next(entry);
     if (status == fat::Status::end) return std::nullopt;
@@ -87,18 +89,18 @@ std::optional<fat::Entry> entryNamed(const FatVolume& volume, fat::DirectoryRead
       if (!failure) failure = volume.failure(status, reader.problem());
       return std::nullopt;
     }
-    if (entry.name == name) return entry;
+    if (entry.nameIs(name)) return entry;
   }
 }
 
 }  // namespace
 
 FatVolume::FatVolume(std::string image, std::vector<std::unique_ptr<fat::BlockSource>> sources,
-                     std::unique_ptr<fat::Volume> volume)
-    : image_(std::move(image)), sources_(std::move(sources)), volume_(std::move(volume)) {}
+                     std::unique_ptr<fat::FileSystem> fileSystem)
+    : image_(std::move(image)), sources_(std::move(sources)), fileSystem_(std::move(fileSystem)) {}
 
 FatVolume::~FatVolume() {
-  volume_.reset();
+  fileSystem_.reset();
   while (!sources_.empty()) sources_.pop_back();
 }
 
@@ -110,46 +112,60 @@ VolumeFailure FatVolume::failure(fat::Status status, const std::string& problem)
   return failure;
 }
 
-std::optional<FatVolume::Place> FatVolume::placeOf(VolumePath directory,
-                                                   std::optional<VolumeFailure>& failure) const {
-  Place place;
-  for (const std::string& name : directory) {
-    auto entry = entryNamed(*this, volume_->openDirectory(place.cluster, place.ancestors), name,
-                            failure);
+std::optional<DirectoryAt> FatVolume::directoryAt(VolumePath directory,
+                                                  std::optional<VolumeFailure>& failure) const {
+  DirectoryAt at;
+  for (std::size_t known = places_.longestKnown(directory, at); known < directory.size(); ++known) {
+    auto entry = entryNamed(*this, fileSystem_->openDirectory(at.cluster, at.ancestors),
+                            directory[known], failure);
     if (!entry || !entry->isDirectory()) return std::nullopt;
-    place.ancestors.push_back(place.cluster);
-    place.cluster = entry->firstCluster;
+    at.ancestors.push_back(at.cluster);
+    at.cluster = entry->firstCluster();
+    places_.remember(directory.first(known + 1), {}, at);
   }
-  return place;
+  return at;
 }
 
 std::unique_ptr<EntrySearch> FatVolume::search(VolumePath directory, std::string_view pattern,
                                                std::uint8_t mask) const {
   std::optional<VolumeFailure> failure;
-  auto place = placeOf(directory, failure);
+  auto at = directoryAt(directory, failure);
   std::optional<fat::DirectoryReader> reader;
-  if (place) reader.emplace(volume_->openDirectory(place->cluster, place->ancestors));
+  if (at) reader.emplace(fileSystem_->openDirectory(at->cluster, at->ancestors));
   return std::make_unique<FatSearch>(*this, std::move(reader), pattern, mask, std::move(failure));
 }
 
 std::optional<VolumeEntry> FatVolume::lookUp(VolumePath directory, std::string_view name,
                                              std::optional<VolumeFailure>& failure) const {
-  auto place = placeOf(directory, failure);
-  if (!place || name.empty()) return std::nullopt;
+  auto at = directoryAt(directory, failure);
+  if (!at || name.empty()) return std::nullopt;
   auto entry =
-      entryNamed(*this, volume_->openDirectory(place->cluster, place->ancestors), name, failure);
+      entryNamed(*this, fileSystem_->openDirectory(at->cluster, at->ancestors), name, failure);
   if (!entry) return std::nullopt;
+  if (entry->isDirectory()) {
+    // A path's components are looked up one by one: the next look-up is likely below.
+    DirectoryAt below = *at;
+    below.ancestors.push_back(below.cluster);
+    below.cluster = entry->firstCluster();
+    places_.remember(directory, name, below);
+  }
   return volumeEntry(*entry);
+}
+
+bool FatVolume::isDirectoryNamed(VolumePath directory, std::string_view name,
+                                 std::optional<VolumeFailure>& failure) const {
+  if (!name.empty() && places_.knows(directory, name)) return true;
+  return Volume::isDirectoryNamed(directory, name, failure);
 }
 
 std::unique_ptr<VolumeFile> FatVolume::open(VolumePath directory, std::string_view name,
                                             std::optional<VolumeFailure>& failure) const {
-  auto place = placeOf(directory, failure);
-  if (!place || name.empty()) return nullptr;
+  auto at = directoryAt(directory, failure);
+  if (!at || name.empty()) return nullptr;
   auto entry =
-      entryNamed(*this, volume_->openDirectory(place->cluster, place->ancestors), name, failure);
+      entryNamed(*this, fileSystem_->openDirectory(at->cluster, at->ancestors), name, failure);
   if (!entry || entry->isDirectory()) return nullptr;
-  return std::make_unique<FatFile>(*this, volume_->openFile(*entry));
+  return std::make_unique<FatFile>(*this, fileSystem_->openFile(entry->firstCluster(), entry->size()));
 }
 
 ListingStamp FatVolume::stampOf(std::int64_t modified) const {

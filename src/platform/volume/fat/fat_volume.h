@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "platform/fat/block_source.h"
-#include "platform/fat/volume.h"
+#include "platform/fat/file_system.h"
+#include "platform/volume/fat/directory_places.h"
 #include "platform/volume/volume.h"
 
 namespace vorna {
@@ -25,7 +26,7 @@ class FatVolume final : public Volume {
   // blocks under the volume (the image, a partition's window on it), kept
   // as long as the volume, which reads through the last of them.
   FatVolume(std::string image, std::vector<std::unique_ptr<fat::BlockSource>> sources,
-            std::unique_ptr<fat::Volume> volume);
+            std::unique_ptr<fat::FileSystem> fileSystem);
   FatVolume(const FatVolume&) = delete;
   FatVolume& operator=(const FatVolume&) = delete;
   // The reader first, then the sources from the last one down: each stands
@@ -36,9 +37,13 @@ class FatVolume final : public Volume {
                                       std::uint8_t mask) const override;
   std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
                                     std::optional<VolumeFailure>& failure) const override;
+  // A directory that the run has met before is known without a read.
+  bool isDirectoryNamed(VolumePath directory, std::string_view name,
+                        std::optional<VolumeFailure>& failure) const override;
   std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
                                    std::optional<VolumeFailure>& failure) const override;
-  // One thread, depth first, each directory's entries in directory order.
+  // One walk, depth first, each directory's entries in directory order;
+  // up to `threads` - 1 helpers (4 at most) read its next sectors ahead.
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
   // `modified` holds the entry's DOS date and time: date << 16 | time.
   ListingStamp stampOf(std::int64_t modified) const override;
@@ -48,19 +53,17 @@ class FatVolume final : public Volume {
   // What went wrong, as a failure names it: the image and the reader's words.
   VolumeFailure failure(fat::Status status, const std::string& problem) const;
 
-  // A directory found: its first cluster, and those of the directories that
-  // hold it, from the root down.
-  struct Place {
-    std::uint32_t cluster = 0;
-    std::vector<std::uint32_t> ancestors;
-  };
-  std::optional<Place> placeOf(VolumePath directory, std::optional<VolumeFailure>& failure) const;
-  fat::Volume& reader() const { return *volume_; }
+  // The directory that the stored names `directory` lead to, resolved from
+  // the deepest directory on the way that the run has met before.
+  std::optional<DirectoryAt> directoryAt(VolumePath directory,
+                                         std::optional<VolumeFailure>& failure) const;
+  fat::FileSystem& reader() const { return *fileSystem_; }
 
  private:
   std::string image_;
   std::vector<std::unique_ptr<fat::BlockSource>> sources_;
-  std::unique_ptr<fat::Volume> volume_;
+  std::unique_ptr<fat::FileSystem> fileSystem_;
+  mutable DirectoryPlaces places_;
 };
 
 // A DOS time value for VolumeEntry::modified.

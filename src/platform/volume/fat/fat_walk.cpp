@@ -3,11 +3,18 @@
 // before its subdirectories are entered. The walk keeps, for each directory
 // on its way down, the subdirectories still due (their names and first
 // clusters), so its memory grows with the depth and the widest directory.
+// Where the image can be read from several threads, helpers read the first
+// sector of each due subdirectory ahead of the walk (sector_prefetch.h);
+// the walk itself, and so what it writes, is the same either way.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "platform/volume/fat/fat_volume.h"
+#include "platform/volume/fat/sector_prefetch.h"
 #include "platform/volume/listed_directory.h"
 #include "platform/volume/listing_policy.h"
 
@@ -28,8 +35,8 @@ struct Level {
 
 class FatWalk {
  public:
-  FatWalk(const FatVolume& volume, char drive, ListingOutput& out)
-      : volume_(volume), out_(out), piece_(out.firstPiece()) {
+  FatWalk(const FatVolume& volume, char drive, ListingOutput& out, SectorPrefetch* prefetch)
+      : volume_(volume), out_(out), piece_(out.firstPiece()), prefetch_(prefetch) {
     dosPath_ = {drive, ':'};
   }
 
@@ -67,24 +74,34 @@ class FatWalk {
   }
 
  private:
+  // What the listing makes of one entry of the directory `level`: listed,
+  // entered or passed over. The attribute byte is asked for only when the
+  // name leaves the choice open.
+  static ListingRole roleOf(const fat::EntrySlot& entry, std::string_view name,
+                            const Level& level) {
+    return listingRole(name, entry.isDirectory(), level.pathLength,
+                       [&] { return entry.attributes(); });
+  }
+
   // Reads one directory: its X files go into the listing, its
   // subdirectories become due. False when it could not be read at all.
   bool listDirectory(Level& level) {
     fat::DirectoryReader reader = volume_.reader().openDirectory(level.cluster, ancestors_);
     files_.clear();
-    fat::Entry entry;
+    fat::EntrySlot entry;
     fat::Status status;
     std::uint64_t filesSeen = 0;
     while ((status = reader.next(entry)) == fat::Status::ok) {
       if (!entry.isDirectory()) ++filesSeen;
-      auto attributes = [&] { return entry.attributes; };
-      switch (listingRole(entry.name, entry.isDirectory(), level.pathLength, attributes)) {
+      fat::ShortName name = entry.name();
+      switch (roleOf(entry, name.view(), level)) {
         case ListingRole::listed:
-          files_.push_back({entry.name, entry.size,
-                            volume_.stampOf(fatModified(entry.date, entry.time))});
+          files_.push_back({std::string(name.view()), entry.size(),
+                            volume_.stampOf(fatModified(entry.date(), entry.time()))});
+          adviseFileRead(entry);
           break;
         case ListingRole::entered:
-          level.due.push_back({entry.name, entry.firstCluster});
+          level.due.push_back({std::string(name.view()), entry.firstCluster()});
           break;
         case ListingRole::passedOver:
           break;
@@ -101,7 +118,30 @@ class FatWalk {
     }
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
     out_.walked(filesSeen);
+    askAhead(level);
     return read;
+  }
+
+  // An X file is read once the listing is made: where the disk must be
+  // waited for, its first cluster is named to the system now.
+  void adviseFileRead(const fat::EntrySlot& entry) {
+    if (!prefetch_ || !prefetch_->cold() || entry.size() == 0) return;
+    const fat::Geometry& g = volume_.reader().geometry();
+    if (!g.holdsCluster(entry.firstCluster())) return;
+    std::uint64_t bytes = std::min<std::uint64_t>(entry.size(), g.bytesPerCluster());
+    volume_.reader().source().adviseWillRead(
+        g.clusterSector(entry.firstCluster()) * g.bytesPerSector, bytes);
+  }
+
+  // The first sectors of the subdirectories due, in the order of entering.
+  void askAhead(const Level& level) {
+    if (!prefetch_ || level.due.empty()) return;
+    const fat::Geometry& g = volume_.reader().geometry();
+    sectorsAhead_.clear();
+    for (const Subdirectory& due : level.due)
+      if (g.directoryKey(due.cluster) != 0 && g.holdsCluster(due.cluster))
+        sectorsAhead_.push_back(g.clusterSector(due.cluster));
+    prefetch_->ask(sectorsAhead_);
   }
 
   // The first failure is told; one that leaves the directory unread at all
@@ -116,6 +156,8 @@ class FatWalk {
   const FatVolume& volume_;
   ListingOutput& out_;
   ListingOutput::Piece* piece_;
+  SectorPrefetch* prefetch_;
+  std::vector<std::uint64_t> sectorsAhead_;
   std::string dosPath_;
   std::vector<Level> levels_;
   std::vector<std::uint32_t> ancestors_;
@@ -129,8 +171,43 @@ class FatWalk {
 
 }  // namespace
 
-ListingTotals FatVolume::writeListing(char drive, ListingOutput& out, unsigned) const {
-  return FatWalk(*this, drive, out).run();
+namespace {
+
+// Reading ahead costs a thread per read in flight; a few keep the walk fed.
+constexpr unsigned kMaxPrefetchHelpers = 4;
+
+unsigned prefetchHelpers(unsigned threads) {
+  if (threads == 0) threads = os::usableProcessors();
+  return std::min(threads, kMaxPrefetchHelpers + 1) - 1;
+}
+
+// The file system takes sectors from the helpers while the walk runs, and
+// from nowhere else once it is over.
+class SupplyDuringWalk {
+ public:
+  SupplyDuringWalk(fat::FileSystem& fileSystem, SectorPrefetch* prefetch)
+      : fileSystem_(fileSystem) {
+    fileSystem_.setSectorSupply(prefetch);
+  }
+  SupplyDuringWalk(const SupplyDuringWalk&) = delete;
+  SupplyDuringWalk& operator=(const SupplyDuringWalk&) = delete;
+  ~SupplyDuringWalk() { fileSystem_.setSectorSupply(nullptr); }
+
+ private:
+  fat::FileSystem& fileSystem_;
+};
+
+}  // namespace
+
+ListingTotals FatVolume::writeListing(char drive, ListingOutput& out, unsigned threads) const {
+  fat::FileSystem& fileSystem = reader();
+  unsigned helpers = prefetchHelpers(threads);
+  std::optional<SectorPrefetch> prefetch;
+  if (helpers > 0 && fileSystem.source().readsInParallel())
+    prefetch.emplace(fileSystem.source(), fileSystem.geometry().bytesPerSector, helpers);
+  SectorPrefetch* helping = prefetch ? &*prefetch : nullptr;
+  SupplyDuringWalk supply(fileSystem, helping);
+  return FatWalk(*this, drive, out, helping).run();
 }
 
 }  // namespace vorna
