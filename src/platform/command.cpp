@@ -10,7 +10,7 @@
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "platform/text_file.h"
-#include "platform/volume/host/host_entry.h"
+#include "platform/volume/call_failure.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
@@ -85,7 +85,7 @@ void removeListingFile(const Disk& disk, const ListingResult& listing, std::stri
     int error = os::lastSystemError();
     if (os::answersDosQuestion(error)) return;
     if (attempt == 1) {
-      if (auto failure = hostFailure(*hostPath, error))
+      if (auto failure = callFailure(*hostPath, error))
         disk.portNotes().failed("delete", dosName, *failure);
     }
   }

@@ -3,8 +3,6 @@
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
 #include "platform/drive_table.h"
-#include "platform/volume/host/host_hidden.h"
-#include "platform/volume/host/host_volume.h"
 #include "platform/volume/port_notes.h"
 
 namespace vorna {
@@ -50,18 +48,15 @@ std::string_view hiddenWords(std::uint8_t attributes) {
 }
 
 // Why DOS does not give the entry `entry` of `directory` to a search that
-// admits `admits`: it is a directory, or its DOS bits hide it (on a host
-// folder, where those bits come from).
+// admits `admits`: it is a directory, or its DOS bits hide it (where the
+// volume tells more, where those bits come from).
 std::string whyNotGiven(const Volume& volume, VolumePath directory, const VolumeEntry& entry,
                         std::uint8_t admits) {
   std::uint8_t refused = entry.attributes & kAnyEntry & ~admits;
   if (refused & kAttrDirectory) return "it is a directory";
   if (!refused) return "it was not there when DOS looked";
   if (!(entry.attributes & kAttrDirectory)) {
-    if (const auto* host = dynamic_cast<const HostVolume*>(&volume)) {
-      if (auto hidden = hiddenHostFile(host->hostPathOf(directory), entry.name))
-        return hidden->why;
-    }
+    if (auto hidden = volume.hiddenFile(directory, entry.name)) return hidden->why;
   }
   return "DOS sees it as " + std::string(hiddenWords(entry.attributes));
 }

@@ -1,12 +1,11 @@
 #include "platform/drive_lister.h"
 
+#include "platform/dos/dos_attrib_value.h"
 #include "platform/dos/listing_format.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "platform/os/terminal.h"
-#include "platform/volume/host/host_attributes.h"
-#include "platform/volume/host/host_volume.h"
 #include "platform/volume/listing_output.h"
 #include "platform/writable_file.h"
 
@@ -98,11 +97,6 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   // A whole one stays a file to remove on every way out until the search
   // that reads it deletes it.
   return result;
-}
-
-ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
-                       unsigned threads) {
-  return listDrive(HostVolume(hostRoot), drive, listingPath, threads);
 }
 
 }  // namespace vorna

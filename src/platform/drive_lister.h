@@ -53,11 +53,6 @@ struct ListingResult {
 ListingResult listDrive(const Volume& volume, char drive, const std::string& listingPath,
                         unsigned threads = 0);
 
-// The same for a drive whose root is the host folder `hostRoot` (links to
-// directories and other file systems are not entered).
-ListingResult listTree(char drive, const std::string& hostRoot, const std::string& listingPath,
-                       unsigned threads = 0);
-
 // Which file of the host `file` is open on, where the host tells.
 std::optional<FileIdentity> identityOf(const os::OutputFile& file);
 

@@ -11,8 +11,8 @@
 namespace vorna {
 namespace {
 
-HostVolume* hostVolumeOf(DriveTable& table, char drive) {
-  return dynamic_cast<HostVolume*>(table.volumes[std::size_t(drive - 'A')].get());
+Volume& volumeOf(DriveTable& table, char drive) {
+  return *table.volumes[std::size_t(drive - 'A')];
 }
 
 // The run's two files go to the process's own current directory.
@@ -86,17 +86,18 @@ bool enterCurrentDirectory(DriveTable& table, std::string_view dosPath) {
   auto resolved = resolveDosPath(CurrentDirectory{drive, {}}, dosPath);
   if (!resolved) return false;
   // Found from the root, as the volume alone knows it.
-  HostVolume* previous = hostVolumeOf(table, table.current.drive);
-  if (previous) previous->setCurrentDirectory({}, {});
+  Volume& previous = volumeOf(table, table.current.drive);
+  previous.setCurrentDirectory({}, {});
   auto stored = storedDirectoryNames(table.volume(drive), *resolved);
   if (!stored) {
-    if (previous) previous->setCurrentDirectory(table.current.components, table.writeDirectory);
+    previous.setCurrentDirectory(table.current.components, table.writeDirectory);
     return false;
   }
   table.current = CurrentDirectory{drive, std::move(*stored)};
-  if (HostVolume* host = hostVolumeOf(table, drive)) {
-    table.writeDirectory = host->hostPathOf(table.current.components);
-    host->setCurrentDirectory(table.current.components, table.writeDirectory);
+  Volume& entered = volumeOf(table, drive);
+  if (auto folder = entered.hostFolderOf(table.current.components)) {
+    table.writeDirectory = std::move(*folder);
+    entered.setCurrentDirectory(table.current.components, table.writeDirectory);
     table.writeVolume.reset();
   } else {
     writeInTheProcesssDirectory(table);

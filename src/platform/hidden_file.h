@@ -5,15 +5,16 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/volume/host/host_hidden.h"
+#include "platform/volume/volume.h"
 
 namespace vorna {
 
 class Disk;
 
 // The first regular file that the DOS path names and that DOS sees as hidden
-// or system, and why; nothing when there is none, or when the drive is no
-// host folder (an image's bits are its own and hide nothing from its user).
+// or system, and why; nothing when there is none, or when the volume tells
+// no more than the attribute byte (an image's bits are its own and hide
+// nothing from its user).
 std::optional<HiddenFile> hiddenFileNamed(const Disk& disk, std::string_view dosPath);
 
 }  // namespace vorna

@@ -1,6 +1,6 @@
 #include "platform/log_file.h"
 
-#include "platform/volume/host/host_attributes.h"
+#include "platform/dos/dos_attrib_value.h"
 #include "platform/os/process.h"
 #include "platform/writable_file.h"
 

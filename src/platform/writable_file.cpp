@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/os/process.h"
-#include "platform/volume/host/host_attributes.h"
+#include "platform/dos/dos_attrib_value.h"
 
 namespace vorna {
 namespace {

@@ -22,6 +22,7 @@
 
 #include "host_setup.h"
 #include "platform/drive_lister.h"
+#include "support/folder_listing.h"
 #include "platform/os/process.h"
 #include "support/checker_run.h"
 #include "support/tree.h"

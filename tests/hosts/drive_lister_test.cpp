@@ -21,6 +21,7 @@
 #include "platform/command.h"
 #include "platform/disk.h"
 #include "platform/drive_lister.h"
+#include "support/folder_listing.h"
 #include "platform/os/posix/system_calls.h"
 #include "platform/os/signals.h"
 #include "platform/os/terminal.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/drive_lister.h"
+#include "support/folder_listing.h"
 #include "support/tree.h"
 
 namespace vorna::test {

@@ -9,6 +9,7 @@
 
 #include "host_setup.h"
 #include "platform/drive_lister.h"
+#include "support/folder_listing.h"
 #include "platform/os/signals.h"
 #include "support/checker_run_win32.h"
 #include "support/messages.h"

@@ -9,14 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_attrib_value.h"
 #include "platform/dos/dos_attributes.h"
 
 namespace vorna {
-
-// The bits a user.DOSATTRIB value carries, in either the "0x.." text form or
-// the binary form that newer file servers write; nothing when the value is not
-// usable. Only read-only, hidden, system and archive are taken from it.
-std::optional<std::uint8_t> bitsFromDosAttrib(std::string_view value);
 
 // DOSBox-X keeps the DOS bits of an entry of a host folder in a file beside
 // it, this prefix and the entry's name, whose size carries the bits. DOS
@@ -43,9 +39,5 @@ std::uint8_t dosAttributes(std::string_view name, const HostEntryFacts& facts);
 // name beginning with ".", or none of them (the bits are clear).
 enum class DosBitsSource { fileSystem, dosAttrib, sidecar, dotName, none };
 DosBitsSource dosBitsSource(std::string_view name, const HostEntryFacts& facts);
-
-// DOS never writes into nor deletes an entry whose read-only bit is set: the
-// owner may not write it, or its user.DOSATTRIB says so.
-bool isReadOnlyForDos(bool ownerMayWrite, const std::optional<std::string>& dosAttrib);
 
 }  // namespace vorna

@@ -54,19 +54,6 @@ std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
                                         mayHaveSidecar));
 }
 
-std::optional<VolumeFailure> hostFailure(std::string_view hostPath, int error) {
-  if (os::answersDosQuestion(error)) return std::nullopt;
-  return readFailure(hostPath, error);
-}
-
-VolumeFailure readFailure(std::string_view hostPath, int error) {
-  VolumeFailure failure;
-  failure.where = "host path ";
-  failure.where.append(hostPath);
-  failure.why = error != 0 ? os::errorText(error) : "the read failed";
-  return failure;
-}
-
 ListingStamp hostListingStamp(std::int64_t modified) {
   auto local = os::localTime(modified);
   if (!local) return ListingStamp{};

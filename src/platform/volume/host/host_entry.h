@@ -8,6 +8,7 @@
 
 #include "platform/dos/listing_format.h"
 #include "platform/os/directory.h"
+#include "platform/volume/call_failure.h"
 #include "platform/volume/host/host_attributes.h"
 #include "platform/volume/volume.h"
 
@@ -45,15 +46,6 @@ HostEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
 
 // The size of the regular file that keeps `name`'s bits beside it, if any.
 std::optional<std::uint64_t> sidecarSize(const os::Directory& parent, std::string_view name);
-
-// A host call about `hostPath` that failed with `error` (errno, or
-// GetLastError on Windows), as a volume tells it; nothing when the error is
-// DOS's own answer (no such entry, no right to open it) or none at all.
-std::optional<VolumeFailure> hostFailure(std::string_view hostPath, int error);
-// A read of a file that is open, which fails only because the host failed,
-// whatever the error: "no such entry" and "permission denied" answer a
-// look-up or an open, never a read.
-VolumeFailure readFailure(std::string_view hostPath, int error);
 
 // How a host time (seconds since the epoch) shows in the listing: the local
 // date and clock.

@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace vorna {
+#include "platform/volume/volume.h"
 
-struct HiddenFile {
-  std::string hostPath;
-  std::string why;  // "its user.DOSATTRIB marks it hidden", and so on
-};
+namespace vorna {
 
 // The first regular file of the host folder `directory`, in search order,
 // that matches `pattern` and that DOS sees as hidden or system, and why;

@@ -39,7 +39,7 @@ std::optional<VolumeEntry> entryOf(const os::Directory& dir, std::string_view na
 
 // Keeps the first failure that DOS has no answer for.
 void keepFailure(std::optional<VolumeFailure>& failure, std::string_view hostPath, int error) {
-  if (!failure) failure = hostFailure(hostPath, error);
+  if (!failure) failure = callFailure(hostPath, error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/os/file.h"
 #include "platform/os/host_path.h"
 #include "platform/volume/host/host_entry.h"
+#include "platform/volume/host/host_hidden.h"
 #include "platform/volume/host/host_search.h"
 #include "platform/volume/host/host_walk.h"
 
@@ -19,7 +20,7 @@ class HostFile final : public VolumeFile {
   bool open(std::string hostPath, std::optional<VolumeFailure>& failure) {
     path_ = std::move(hostPath);
     if (file_.open(path_)) return true;
-    failure = hostFailure(path_, file_.takeError());
+    failure = callFailure(path_, file_.takeError());
     return false;
   }
   long readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
@@ -103,6 +104,15 @@ ListingTotals HostVolume::writeListing(char drive, ListingOutput& out, unsigned 
 }
 
 ListingStamp HostVolume::stampOf(std::int64_t modified) const { return hostListingStamp(modified); }
+
+std::optional<HiddenFile> HostVolume::hiddenFile(VolumePath directory,
+                                                 std::string_view pattern) const {
+  return hiddenHostFile(hostPathOf(directory), pattern);
+}
+
+std::optional<std::string> HostVolume::hostFolderOf(VolumePath directory) const {
+  return hostPathOf(directory);
+}
 
 std::string HostVolume::describe(VolumePath path) const {
   std::string shown = root_;

@@ -19,7 +19,7 @@ class HostVolume final : public Volume {
   // root, reached through the host path `hostPath` without the root (".",
   // the process's own, so that a current directory deeper than PATH_MAX
   // still answers).
-  void setCurrentDirectory(std::vector<std::string> components, std::string hostPath);
+  void setCurrentDirectory(std::vector<std::string> components, std::string hostPath) override;
 
   const std::string& root() const { return root_; }
   // The host path of a directory of the volume.
@@ -36,6 +36,10 @@ class HostVolume final : public Volume {
                                    std::optional<VolumeFailure>& failure) const override;
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
   ListingStamp stampOf(std::int64_t modified) const override;
+  // Why by what the host keeps for DOS: user.DOSATTRIB, a sidecar, a dot name.
+  std::optional<HiddenFile> hiddenFile(VolumePath directory,
+                                       std::string_view pattern) const override;
+  std::optional<std::string> hostFolderOf(VolumePath directory) const override;
   // The full host path from the root, also for the current directory (which
   // the look-ups reach as ".").
   std::string describe(VolumePath path) const override;
