@@ -3,17 +3,19 @@
 // log or an empty screen for this run's report.
 #include "run/run.h"
 
-#include "platform/os/process.h"
+#include "platform/console.h"
+#include "platform/log_file.h"
+#include "platform/process_end.h"
 
 namespace vorna {
 namespace {
 
-std::string reason(int error) { return error > 0 ? os::errorText(error) : "a short write"; }
+std::string reason(int error) { return error > 0 ? systemErrorText(error) : "a short write"; }
 
 }  // namespace
 
 void Run::tellLogRefused(const std::string& hostPath) {
-  LogRefusal refusal = whyLogRefused(hostPath, log_.openError());
+  LogRefusal refusal = whyLogRefused(hostPath, log_->openError());
   std::string line = "vornachk: vornachk.log cannot be written (";
   line.append(refusal.why).append("), so the report is on the console only");
   if (refusal.oldOneLeft) line.append("; the old vornachk.log was left as it was");
@@ -23,13 +25,13 @@ void Run::tellLogRefused(const std::string& hostPath) {
 bool Run::tellLostCopies() {
   int consoleError = console_.writeError();
   if (consoleError == 0) {
-    if (log_.writeError() != 0)
-      tellPort("vornachk: vornachk.log could not be written whole (" + reason(log_.writeError()) +
+    if (log_->writeError() != 0)
+      tellPort("vornachk: vornachk.log could not be written whole (" + reason(log_->writeError()) +
                "), so the report is whole on the console only");
     return false;
   }
   std::string line = "vornachk: standard output cannot be written (" + reason(consoleError);
-  if (log_.holdsReport()) {
+  if (log_->holdsReport()) {
     tellPort(line + "), so the report is in vornachk.log only");
     return false;
   }

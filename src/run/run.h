@@ -4,16 +4,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
 #include "platform/disk.h"
-#include "platform/keyboard.h"
-#include "platform/log_file.h"
 #include "run/exit_codes.h"
 
 namespace vorna {
+
+// Named only: this face of the run carries no header of the system layer, so
+// that a phase that includes it cannot reach the system either.
+class Console;
+class Keyboard;
+class LogFile;
 
 // What endRun hands a test's end hook when Ctrl-Break ended the run.
 inline constexpr int kEndedByBreak = -1;
@@ -26,6 +30,9 @@ class Run {
 
   // What the run says about the port goes where the disk's notes go.
   Run(Disk& disk, Console& console, Keyboard& keyboard);
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   Disk& disk() { return disk_; }
 
@@ -67,7 +74,7 @@ class Run {
   Disk& disk_;
   Console& console_;
   Keyboard& keyboard_;
-  LogFile log_;
+  std::unique_ptr<LogFile> log_;
   EndHook endHook_;
 };
 

@@ -1,7 +1,9 @@
 #include "run/run.h"
 
-#include "platform/os/process.h"
-#include "platform/os/signals.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/log_file.h"
+#include "platform/process_end.h"
 
 namespace vorna {
 
@@ -12,18 +14,18 @@ namespace vorna {
 void Run::finish(int exitCode, bool byUser) {
   console_.finish();
   keyboard_.restore();
-  log_.close();
+  log_->close();
   if (tellLostCopies()) markCheckNotMade();
   if (!byUser) exitCode = finalExitCode(exitCode, disk_.portNotes().anyCheckNotMade());
   if (endHook_) endHook_(exitCode);
-  if (exitCode == kEndedByBreak) os::endByBreak();
-  os::exitProcess(exitCode);
+  if (exitCode == kEndedByBreak) endByBreak();
+  endProcess(exitCode);
 }
 
 void Run::endRun(int exitCode) { finish(exitCode, false); }
 
 void Run::honourBreak() {
-  if (!os::breakRequested()) return;
+  if (!breakRequested()) return;
   keyboard_.discardWaiting();
   finish(kEndedByBreak, true);
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "run/run.h"
 #include "support/tree.h"
 
