@@ -6,9 +6,13 @@
 #   cmake -DFORBIDDEN=<include prefixes> -DROOT=<src> -DSTAMP=<file>
 #         -P check_includes.cmake <file>...
 #
-# FORBIDDEN is a list of prefixes (such as "platform/os/"); every argument
+# FORBIDDEN is a list of prefixes (such as "platform/os/"), parted by "|"
+# (a ";" would part the command line's arguments); every argument
 # after the script is a file to look at. Quoted includes are followed below
 # ROOT; STAMP is touched when no file reaches any forbidden header.
+
+cmake_policy(VERSION 3.20)
+string(REPLACE "|" ";" FORBIDDEN "${FORBIDDEN}")
 
 # The quoted includes of `path` that lie below ROOT, in `out`.
 function(quoted_includes path out)

@@ -5,6 +5,7 @@
 
 #include "platform/dos/line_reader.h"
 #include "platform/os/signals.h"
+#include "platform/os/terminal.h"
 
 namespace vorna {
 namespace {
@@ -33,8 +34,9 @@ ConsoleOutput& standardOutput() {
   return output;
 }
 
-Console::Console(ConsoleOutput& output) : output_(output), bytes_(new char[kCapacity]) {
-  block_.data = bytes_.get();
+Console::Console(ConsoleOutput& output)
+    : output_(output), bytes_(new char[kCapacity]), block_(std::make_unique<os::ConsoleBlock>()) {
+  block_->data = bytes_.get();
 }
 
 Console::~Console() {
@@ -44,7 +46,7 @@ Console::~Console() {
 void Console::start() {
   terminal_ = output_.isTerminal();
   if (!terminal_) {
-    output_.keepBlock(&block_);
+    output_.keepBlock(block_.get());
     blockKept_ = true;
     return;
   }
@@ -64,8 +66,8 @@ void Console::append(std::string_view bytes) {
 }
 
 void Console::flush() {
-  block_.filled.store(size_, std::memory_order_release);
-  output_.writeBlock(block_);
+  block_->filled.store(size_, std::memory_order_release);
+  output_.writeBlock(*block_);
   size_ = 0;
 }
 
@@ -76,7 +78,7 @@ void Console::flush() {
 void Console::writeUnchanged(std::string_view line) {
   append(line);
   append(output_.lineEnd());
-  block_.filled.store(size_, std::memory_order_release);
+  block_->filled.store(size_, std::memory_order_release);
   if (size_ >= kBlockSize) flush();
 }
 

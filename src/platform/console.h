@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/signals.h"
-#include "platform/os/terminal.h"
 #include "platform/terminal_text.h"
 
 namespace vorna {
+
+// Named only, so that the run, which includes this face, reaches no header of
+// the system layer.
+namespace os {
+struct ConsoleBlock;
+}
 
 // Where the console's bytes go: standard output in a run, a string in tests.
 class ConsoleOutput {
@@ -65,7 +69,7 @@ class Console {
   // block_.filled are whole lines, those that a signal still gets out.
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0;
-  os::ConsoleBlock block_;
+  std::unique_ptr<os::ConsoleBlock> block_;
 };
 
 }  // namespace vorna

@@ -1,14 +1,19 @@
 #include "platform/log_file.h"
 
 #include "platform/dos/dos_attrib_value.h"
+#include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/writable_file.h"
 
 namespace vorna {
 
+LogFile::LogFile() : file_(std::make_unique<os::OutputFile>()) {}
+
+LogFile::~LogFile() = default;
+
 bool LogFile::open(const std::string& hostPath) {
   os::clearSystemError();
-  opened_ = createForWriting(file_, hostPath);
+  opened_ = createForWriting(*file_, hostPath);
   openError_ = opened_ ? 0 : os::lastSystemError();
   writeError_ = 0;
   return opened_;
@@ -16,13 +21,13 @@ bool LogFile::open(const std::string& hostPath) {
 
 // Text and line end in one write, so the log always holds every line so far.
 void LogFile::writeLine(std::string_view line) {
-  if (!file_.write(line, "\r\n") && opened_ && writeError_ == 0)
-    writeError_ = file_.lastError() ? file_.lastError() : -1;
+  if (!file_->write(line, "\r\n") && opened_ && writeError_ == 0)
+    writeError_ = file_->lastError() ? file_->lastError() : -1;
 }
 
 void LogFile::close() {
-  file_.close();
-  if (opened_ && writeError_ == 0) writeError_ = file_.lastError();
+  file_->close();
+  if (opened_ && writeError_ == 0) writeError_ = file_->lastError();
 }
 
 LogRefusal whyLogRefused(const std::string& hostPath, int openError) {

@@ -1,16 +1,26 @@
 // The report log: created or emptied at the start, one CR LF line per write.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/os/file.h"
-
 namespace vorna {
+
+// Named only, so that the run, which includes this face, reaches no header of
+// the system layer.
+namespace os {
+class OutputFile;
+}
 
 class LogFile {
  public:
+  LogFile();
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
   // False when the file cannot be created; later writes are then skipped.
   bool open(const std::string& hostPath);
   void writeLine(std::string_view line);
@@ -25,7 +35,7 @@ class LogFile {
   int openError() const { return openError_; }
 
  private:
-  os::OutputFile file_;
+  std::unique_ptr<os::OutputFile> file_;
   bool opened_ = false;
   int openError_ = 0;
   int writeError_ = 0;

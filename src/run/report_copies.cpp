@@ -4,7 +4,6 @@
 #include "run/run.h"
 
 #include "platform/console.h"
-#include "platform/log_file.h"
 #include "platform/process_end.h"
 
 namespace vorna {
@@ -15,7 +14,7 @@ std::string reason(int error) { return error > 0 ? systemErrorText(error) : "a s
 }  // namespace
 
 void Run::tellLogRefused(const std::string& hostPath) {
-  LogRefusal refusal = whyLogRefused(hostPath, log_->openError());
+  LogRefusal refusal = whyLogRefused(hostPath, log_.openError());
   std::string line = "vornachk: vornachk.log cannot be written (";
   line.append(refusal.why).append("), so the report is on the console only");
   if (refusal.oldOneLeft) line.append("; the old vornachk.log was left as it was");
@@ -25,13 +24,13 @@ void Run::tellLogRefused(const std::string& hostPath) {
 bool Run::tellLostCopies() {
   int consoleError = console_.writeError();
   if (consoleError == 0) {
-    if (log_->writeError() != 0)
-      tellPort("vornachk: vornachk.log could not be written whole (" + reason(log_->writeError()) +
+    if (log_.writeError() != 0)
+      tellPort("vornachk: vornachk.log could not be written whole (" + reason(log_.writeError()) +
                "), so the report is whole on the console only");
     return false;
   }
   std::string line = "vornachk: standard output cannot be written (" + reason(consoleError);
-  if (log_->holdsReport()) {
+  if (log_.holdsReport()) {
     tellPort(line + "), so the report is in vornachk.log only");
     return false;
   }

@@ -1,25 +1,24 @@
 #include "run/run.h"
 
 #include "platform/console.h"
-#include "platform/log_file.h"
 
 namespace vorna {
 
 Run::Run(Disk& disk, Console& console, Keyboard& keyboard)
-    : disk_(disk), console_(console), keyboard_(keyboard), log_(std::make_unique<LogFile>()) {}
+    : disk_(disk), console_(console), keyboard_(keyboard) {}
 
 Run::~Run() = default;
 
 void Run::openReportLog() {
   std::string hostPath = disk_.hostPathInCurrentDirectory("vornachk.log");
-  if (!log_->open(hostPath)) tellLogRefused(hostPath);
+  if (!log_.open(hostPath)) tellLogRefused(hostPath);
 }
 
 void Run::reportLine(std::string_view line) {
   // Ctrl-Break ends the run before the next line, which is then never shown.
   honourBreak();
   console_.writeLine(line);
-  log_->writeLine(line);
+  log_.writeLine(line);
 }
 
 }  // namespace vorna

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/disk.h"
+#include "platform/log_file.h"
 #include "run/exit_codes.h"
 
 namespace vorna {
@@ -17,7 +17,6 @@ namespace vorna {
 // that a phase that includes it cannot reach the system either.
 class Console;
 class Keyboard;
-class LogFile;
 
 // What endRun hands a test's end hook when Ctrl-Break ended the run.
 inline constexpr int kEndedByBreak = -1;
@@ -74,7 +73,7 @@ class Run {
   Disk& disk_;
   Console& console_;
   Keyboard& keyboard_;
-  std::unique_ptr<LogFile> log_;
+  LogFile log_;
   EndHook endHook_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/log_file.h"
 #include "platform/process_end.h"
 
 namespace vorna {
@@ -14,7 +13,7 @@ namespace vorna {
 void Run::finish(int exitCode, bool byUser) {
   console_.finish();
   keyboard_.restore();
-  log_->close();
+  log_.close();
   if (tellLostCopies()) markCheckNotMade();
   if (!byUser) exitCode = finalExitCode(exitCode, disk_.portNotes().anyCheckNotMade());
   if (endHook_) endHook_(exitCode);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/os/signals.h"
 #include "platform/keyboard.h"
 #include "run/run.h"
 #include "support/tree.h"
