@@ -1,8 +1,9 @@
 // A drive is a volume: the few questions DOS asks of a drive, answered by a
 // host folder here, and as well by a FAT file system read from a disk image.
 // Everything above (path resolution, the run's one current search, the
-// probes, text and byte files, the drive listing) asks a volume and nothing
-// else. A directory is named by the stored names that lead to it from the
+// probes, text and byte files, the drive listing, the trace and the hints
+// about hidden files) asks a volume and nothing else; only the code that
+// makes the volumes knows their kinds. A directory is named by the stored names that lead to it from the
 // volume's root, so that each volume finds it again in its own way (a host
 // path, a first cluster).
 #pragma once
