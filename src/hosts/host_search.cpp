@@ -79,10 +79,10 @@ void collectFromDriveListing(Run& run, const std::string& searchDirectory,
   // The listing made is deleted by its own host path, even when the probe
   // that should find it failed; a whole one that it does not find was not
   // read back.
-  std::size_t toldBefore = disk.portNotes().failuresTold();
-  bool found = disk.fileExists(kListingFile);
+  bool probeFailed = false;
+  bool found = disk.fileExists(kListingFile, &probeFailed);
   if (found) scanListing(run, listing, xFilePaths);
-  else if (listing.complete && disk.portNotes().failuresTold() == toldBefore)
+  else if (listing.complete && !probeFailed)
     tellNotReadBack(run, "it is no longer found");
   if (found || listing.created) deleteListing(disk, listing, kListingFile);
 }

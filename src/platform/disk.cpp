@@ -30,20 +30,22 @@ constexpr std::string_view kSearchFor = "search for";
 Disk::Disk(DriveTable table, PortNotes& notes)
     : table_(std::move(table)), notes_(notes), trace_(notes) {}
 
-bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath) const {
+bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath,
+                       bool* hostFailed) const {
   if (!failure) return false;
   notes_.failed(kSearchFor, dosPath, *failure);
+  if (hostFailed) *hostFailed = true;
   return true;
 }
 
 // A directory on the way that the volume could not read is told of, and
 // answers as not found.
 std::optional<std::string> Disk::findDirectory(const Volume& volume, VolumePath parent,
-                                               const std::string& name,
-                                               std::string_view dosPath) const {
+                                               const std::string& name, std::string_view dosPath,
+                                               bool* hostFailed) const {
   std::optional<VolumeFailure> failure;
   auto found = directoryNamed(volume, parent, name, failure);
-  if (tellFailure(std::move(failure), dosPath)) return std::nullopt;
+  if (tellFailure(std::move(failure), dosPath, hostFailed)) return std::nullopt;
   return found;
 }
 
@@ -68,10 +70,11 @@ bool Disk::insideCurrentDirectory(const DosPath& path) const {
 }
 
 std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
-  return locate(dosPath, nullptr);
+  return locate(dosPath, nullptr, nullptr);
 }
 
-std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* trail) const {
+std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* trail,
+                                         bool* hostFailed) const {
   auto resolved = resolveDosPath(table_.current, dosPath);
   if (trail) trail->resolved = resolved;
   if (!resolved) return std::nullopt;
@@ -98,7 +101,7 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* 
       stoppedAt(*component, true);
       return std::nullopt;
     }
-    auto next = findDirectory(*where.volume, where.directory, *component, dosPath);
+    auto next = findDirectory(*where.volume, where.directory, *component, dosPath, hostFailed);
     if (!next) {
       stoppedAt(*component, false);
       return std::nullopt;
@@ -124,19 +127,19 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* 
 // written when that is a normal file (a name a search just gave, say), else
 // the first normal file in search order. Opening does not care for hidden or
 // system bits, so such a file is taken when no normal one matches.
-std::optional<std::string> Disk::chosenFile(const DiskLocation& where,
-                                            std::string_view dosPath) const {
+std::optional<std::string> Disk::chosenFile(const DiskLocation& where, std::string_view dosPath,
+                                            bool* hostFailed) const {
   if (where.last.empty() || hasWildcards(where.last)) return std::nullopt;
   const Volume& volume = *where.volume;
   std::optional<VolumeFailure> failure;
   auto exact = volume.lookUp(where.directory, where.last, failure);
-  if (tellFailure(std::move(failure), dosPath)) return std::nullopt;
+  if (tellFailure(std::move(failure), dosPath, hostFailed)) return std::nullopt;
   bool exactIsFile = exact && !isDirectoryAttribute(exact->attributes);
   if (exactIsFile && searchMaskAdmits(0, exact->attributes)) return where.last;
   auto firstName = [&](std::uint8_t mask) -> std::optional<std::string> {
     auto search = volume.search(where.directory, where.last, mask);
     auto hit = search->next();
-    tellFailure(search->takeFailure(), dosPath);
+    tellFailure(search->takeFailure(), dosPath, hostFailed);
     if (!hit) return std::nullopt;
     return std::move(hit->name);
   };
@@ -145,19 +148,22 @@ std::optional<std::string> Disk::chosenFile(const DiskLocation& where,
   return firstName(kAttrHidden | kAttrSystem);
 }
 
-std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath) const {
+std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath, bool* hostFailed) const {
   std::optional<LookUpTrail> trail;
   if (trace_.on()) trail.emplace();
-  auto where = locate(dosPath, trail ? &*trail : nullptr);
+  auto where = locate(dosPath, trail ? &*trail : nullptr, hostFailed);
   std::optional<std::string> name;
-  if (where) name = chosenFile(*where, dosPath);
+  if (where) name = chosenFile(*where, dosPath, hostFailed);
   if (!name) {
     if (trail) trace_.opened(dosPath, *trail, nullptr, false);
     return nullptr;
   }
   std::optional<VolumeFailure> failure;
   auto file = where->volume->open(where->directory, *name, failure);
-  if (failure) notes_.failed("open", dosPath, *failure);
+  if (failure) {
+    notes_.failed("open", dosPath, *failure);
+    if (hostFailed) *hostFailed = true;
+  }
   if (trail) trace_.opened(dosPath, *trail, &*name, file != nullptr);
   return file;
 }
@@ -175,29 +181,29 @@ std::optional<std::string> Disk::hostPathOfFileInCurrentDirectory(std::string_vi
     where.directory.clear();
   }
   where.last = std::string(name);
-  auto stored = chosenFile(where, name);
+  auto stored = chosenFile(where, name, nullptr);
   if (!stored) return std::nullopt;
   return hostPathInCurrentDirectory(*stored);
 }
 
-std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask) {
+std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask, bool* hostFailed) {
   std::string text(upToNul(pattern, kSearchPatternLimit));
   if (endsInDirectoryMark(text)) text += "*.*";
   currentSearch_.reset();
   currentPattern_ = text;
   std::optional<LookUpTrail> trail;
   if (trace_.on()) trail.emplace();
-  auto where = locate(text, trail ? &*trail : nullptr);
+  auto where = locate(text, trail ? &*trail : nullptr, hostFailed);
   if (where) currentSearch_ = where->volume->search(where->directory, where->last, mask);
-  auto hit = nextEntry();
+  auto hit = nextEntry(hostFailed);
   if (trail) trace_.searched(text, *trail, mask, hit ? &*hit : nullptr);
   return hit ? std::move(hit->name) : std::string();
 }
 
-std::optional<VolumeEntry> Disk::nextEntry() {
+std::optional<VolumeEntry> Disk::nextEntry(bool* hostFailed) {
   if (!currentSearch_) return std::nullopt;
   auto hit = currentSearch_->next();
-  tellFailure(currentSearch_->takeFailure(), currentPattern_);
+  tellFailure(currentSearch_->takeFailure(), currentPattern_, hostFailed);
   return hit;
 }
 
@@ -214,7 +220,7 @@ std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
   }
   std::optional<LookUpTrail> trail;
   if (trace_.on()) trail.emplace();
-  auto where = locate(text, trail ? &*trail : nullptr);
+  auto where = locate(text, trail ? &*trail : nullptr, nullptr);
   std::optional<VolumeEntry> hit;
   if (where) {
     // A search of its own leaves the current one alone.
@@ -227,7 +233,9 @@ std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
   return hit->attributes;
 }
 
-bool Disk::fileExists(std::string_view path) { return !findFirst(path, 0).empty(); }
+bool Disk::fileExists(std::string_view path, bool* hostFailed) {
+  return !findFirst(path, 0, hostFailed).empty();
+}
 
 bool Disk::entryExists(std::string_view path) { return !findFirst(path, kAttrDirectory).empty(); }
 

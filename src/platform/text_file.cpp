@@ -39,10 +39,10 @@ bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t read
   close();
   Source& s = *source_;
   s.failed = false;
-  std::size_t toldBefore = disk.portNotes().failuresTold();
-  s.file = disk.openFile(dosPath);
+  bool failed = false;  // a search or an open that failed
+  s.file = disk.openFile(dosPath, &failed);
   if (!s.file) {
-    s.failed = disk.portNotes().failuresTold() != toldBefore;  // a search or an open that failed
+    s.failed = failed;
     return false;
   }
   s.disk = &disk;
