@@ -44,11 +44,6 @@ std::optional<std::vector<std::string>> storedDirectoryNames(const Volume& volum
 
 }  // namespace
 
-DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
-                          std::string_view workingDirectory, std::string writeDirectory) {
-  return driveTable(roots, {}, workingDirectory, std::move(writeDirectory));
-}
-
 DriveTable driveTable(const std::array<std::string, 26>& roots,
                       std::array<std::unique_ptr<Volume>, 26> others,
                       std::string_view workingDirectory, std::string writeDirectory) {

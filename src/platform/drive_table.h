@@ -32,16 +32,13 @@ struct DriveTable {
 };
 
 // A table of host folders: `roots` per letter (index 0 is A; empty: the host
-// root, and the letter counts as unmapped), and the process's working
+// root, and the letter counts as unmapped), with the volumes of other kinds
+// (an image's FAT volume) in place of host folders where `others` has one;
+// those letters are mapped. `workingDirectory` is the process's working
 // directory, an absolute host path. The run writes its files in
 // `writeDirectory`, which also reaches the current directory for every look-up
 // (".", so that a current directory deeper than PATH_MAX still answers); by
 // default the current directory's full host path.
-DriveTable hostDriveTable(const std::array<std::string, 26>& roots,
-                          std::string_view workingDirectory, std::string writeDirectory = {});
-
-// The same, with the volumes of other kinds (an image's FAT volume) in
-// place of host folders where `others` has one; those letters are mapped.
 DriveTable driveTable(const std::array<std::string, 26>& roots,
                       std::array<std::unique_ptr<Volume>, 26> others,
                       std::string_view workingDirectory, std::string writeDirectory = {});

@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include "platform/console.h"
+#include "platform/written_files.h"
 
 namespace vorna {
 
@@ -10,7 +11,7 @@ Run::Run(Disk& disk, Console& console, Keyboard& keyboard)
 Run::~Run() = default;
 
 void Run::openReportLog() {
-  std::string hostPath = disk_.hostPathInCurrentDirectory("vornachk.log");
+  std::string hostPath = disk_.hostPathInCurrentDirectory(kLogFileName);
   if (!log_.open(hostPath)) tellLogRefused(hostPath);
 }
 

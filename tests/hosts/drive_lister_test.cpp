@@ -27,6 +27,7 @@
 #include "platform/os/terminal.h"
 #include "support/checker_run.h"
 #include "support/failing_allocation.h"
+#include "support/folder_drives.h"
 #include "support/messages.h"
 #include "support/tree.h"
 

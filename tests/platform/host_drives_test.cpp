@@ -1,6 +1,7 @@
 // The drive table of host folders: the current drive and directory that the
 // working directory gives, the roots, and the host paths of directories.
 #include "platform/drive_table.h"
+#include "support/folder_drives.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 
 #include "platform/byte_file.h"
 #include "platform/text_file.h"
+#include "support/folder_drives.h"
 #include "support/tree.h"
 
 namespace vorna {

@@ -12,8 +12,6 @@ namespace vorna::os {
 // Makes sure descriptors 0, 1 and 2 are open, so no file takes their place.
 void guardStandardDescriptors();
 std::optional<std::string> environment(const char* name);
-// Environment names are told apart by letter case (POSIX) or not (Windows).
-bool environmentIsCaseSensitive();
 // The names of the variables in the environment, in its order; empty where
 // names are not told apart by case (Windows), as no spelling is then missed.
 std::vector<std::string> environmentNames();

@@ -40,8 +40,6 @@ std::optional<std::string> environment(const char* name) {
   return std::string(value);
 }
 
-bool environmentIsCaseSensitive() { return true; }
-
 std::vector<std::string> environmentNames() {
   std::vector<std::string> names;
   for (char** entry = environ; entry && *entry; ++entry) {

@@ -32,8 +32,6 @@ std::optional<std::string> environment(const char* name) {
   }
 }
 
-bool environmentIsCaseSensitive() { return false; }
-
 std::vector<std::string> environmentNames() { return {}; }
 
 std::optional<std::string> workingDirectory(int& error) {
