@@ -50,15 +50,15 @@ std::optional<std::string> Disk::findDirectory(const Volume& volume, VolumePath 
 }
 
 void Disk::noteUnmappedDrive(char drive) const {
-  std::size_t index = std::size_t(drive - 'A');
-  std::uint32_t bit = std::uint32_t(1) << index;
-  if (table_.mapped[index] || (notedDrives_ & bit)) return;
+  std::uint32_t bit = std::uint32_t(1) << (drive - 'A');
+  const DriveLetter& letter = table_.letter(drive);
+  if (letter.mapped || (notedDrives_ & bit)) return;
   notedDrives_ |= bit;
   std::string line = "vornachk: drive ";
   line += drive;
   line += ": is not mapped (VORNACHK_DRIVE_";
   line += drive;
-  line += (table_.emptyVariables & bit) ? " is empty" : " is not set";
+  line += letter.variable == DriveVariable::empty ? " is empty" : " is not set";
   line += "), so its root is /";
   notes_.tell(line);
 }

@@ -11,8 +11,6 @@ namespace {
 constexpr std::uint8_t kAnyFile = kAttrHidden | kAttrSystem;
 constexpr std::uint8_t kAnyEntry = kAttrHidden | kAttrSystem | kAttrDirectory;
 
-bool mappedBy(std::uint32_t bits, std::size_t index) { return (bits >> index) & 1u; }
-
 std::string dosPathText(const DosPath& path) {
   std::string text(1, path.drive);
   text += ":\\";
@@ -85,8 +83,9 @@ void DiskTrace::start(const DriveTable& table) {
   std::optional<std::string> others;
   bool othersDiffer = false;
   for (std::size_t i = 0; i < 26; ++i) {
-    std::string root = table.volumes[i]->describe({});
-    if (mappedBy(table.givenVariables, i)) {
+    const DriveLetter& letter = table.letters[i];
+    std::string root = letter.volume->describe({});
+    if (letter.variable == DriveVariable::given) {
       tell(std::string("drive ") + char('A' + i) + ": is " + root);
     } else if (!others) {
       others = std::move(root);

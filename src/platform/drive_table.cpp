@@ -12,7 +12,7 @@ namespace vorna {
 namespace {
 
 Volume& volumeOf(DriveTable& table, char drive) {
-  return *table.volumes[std::size_t(drive - 'A')];
+  return *table.letters[std::size_t(drive - 'A')].volume;
 }
 
 // The run's two files go to the process's own current directory.
@@ -46,20 +46,23 @@ std::optional<std::vector<std::string>> storedDirectoryNames(const Volume& volum
 
 DriveTable driveTable(const std::array<std::string, 26>& roots,
                       std::array<std::unique_ptr<Volume>, 26> others,
-                      std::string_view workingDirectory, std::string writeDirectory) {
+                      std::string_view workingDirectory, std::string writeDirectory,
+                      const std::array<DriveVariable, 26>& variables) {
   DriveTable table;
   std::array<std::string, 26> normal;
   std::array<bool, 26> elsewhere{};
   for (std::size_t i = 0; i < 26; ++i) {
     elsewhere[i] = others[i] != nullptr;
-    if (elsewhere[i]) table.images |= std::uint32_t(1) << i;
-    table.mapped[i] = !roots[i].empty() || elsewhere[i];
+    DriveLetter& letter = table.letters[i];
+    letter.variable = variables[i];
+    letter.image = elsewhere[i];
+    letter.mapped = !roots[i].empty() || elsewhere[i];
     if (!roots[i].empty()) normal[i] = normalHostRoot(roots[i]);
   }
   table.current = hostCurrentDirectory(normal, workingDirectory, elsewhere);
   for (std::size_t i = 0; i < 26; ++i) {
     if (others[i]) {
-      table.volumes[i] = std::move(others[i]);
+      table.letters[i].volume = std::move(others[i]);
       continue;
     }
     auto volume = std::make_unique<HostVolume>(normalHostRoot(normal[i]));
@@ -67,7 +70,7 @@ DriveTable driveTable(const std::array<std::string, 26>& roots,
       if (writeDirectory.empty()) writeDirectory = volume->hostPathOf(table.current.components);
       volume->setCurrentDirectory(table.current.components, writeDirectory);
     }
-    table.volumes[i] = std::move(volume);
+    table.letters[i].volume = std::move(volume);
   }
   table.writeDirectory = std::move(writeDirectory);
   // Every letter mapped and C: an image: as with VORNACHK_CWD on an image.

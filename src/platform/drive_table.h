@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,12 +12,19 @@
 
 namespace vorna {
 
+// What the environment said of a drive letter's VORNACHK_DRIVE_<L>.
+enum class DriveVariable { notSet, empty, given };
+
+// Everything the run knows of one drive letter.
+struct DriveLetter {
+  std::unique_ptr<Volume> volume;  // never null
+  DriveVariable variable = DriveVariable::notSet;
+  bool mapped = false;  // the letter's volume was given, not the host root
+  bool image = false;   // the volume is no host folder
+};
+
 struct DriveTable {
-  std::array<std::unique_ptr<Volume>, 26> volumes;  // one per letter A..Z, never null
-  std::array<bool, 26> mapped{};  // the letter's volume was given, not the host root
-  std::uint32_t emptyVariables = 0;  // one bit per letter whose variable is set but empty
-  std::uint32_t images = 0;          // one bit per letter whose volume is no host folder
-  std::uint32_t givenVariables = 0;  // one bit per letter that a variable maps
+  std::array<DriveLetter, 26> letters;  // A..Z
   CurrentDirectory current;
   // The host folder in which the run creates, reads back and deletes the
   // files it writes (the log and the listing).
@@ -28,20 +34,23 @@ struct DriveTable {
   // of the current directory. Null otherwise.
   std::unique_ptr<Volume> writeVolume;
 
-  const Volume& volume(char drive) const { return *volumes[std::size_t(drive - 'A')]; }
+  const DriveLetter& letter(char drive) const { return letters[std::size_t(drive - 'A')]; }
+  const Volume& volume(char drive) const { return *letter(drive).volume; }
 };
 
 // A table of host folders: `roots` per letter (index 0 is A; empty: the host
 // root, and the letter counts as unmapped), with the volumes of other kinds
 // (an image's FAT volume) in place of host folders where `others` has one;
-// those letters are mapped. `workingDirectory` is the process's working
+// those letters are mapped. `variables` tells what each letter's variable
+// was (for the trace and the note on an unmapped drive). `workingDirectory` is the process's working
 // directory, an absolute host path. The run writes its files in
 // `writeDirectory`, which also reaches the current directory for every look-up
 // (".", so that a current directory deeper than PATH_MAX still answers); by
 // default the current directory's full host path.
 DriveTable driveTable(const std::array<std::string, 26>& roots,
                       std::array<std::unique_ptr<Volume>, 26> others,
-                      std::string_view workingDirectory, std::string writeDirectory = {});
+                      std::string_view workingDirectory, std::string writeDirectory = {},
+                      const std::array<DriveVariable, 26>& variables = {});
 
 // Makes the directory that the absolute DOS path `dosPath` (letter, colon,
 // backslash, then the path, resolved as any DOS path is) names the run's

@@ -56,10 +56,10 @@ bool partitionOf(char letter, unsigned& partition, std::string& fault) {
 // An image drive has no host folder to start in: without VORNACHK_CWD, a
 // run outside every folder drive would look for the board on the host root.
 std::optional<std::string> imageWithoutCurrentDirectory(const DriveTable& table) {
-  if (table.images == 0 || table.mapped[std::size_t(table.current.drive - 'A')])
-    return std::nullopt;
+  if (table.letter(table.current.drive).mapped) return std::nullopt;
   char letter = 'A';
-  while (!(table.images & (std::uint32_t(1) << (letter - 'A')))) ++letter;
+  while (letter <= 'Z' && !table.letter(letter).image) ++letter;
+  if (letter > 'Z') return std::nullopt;
   std::string note = "vornachk: the current directory lies in no directory drive; "
                      "VORNACHK_CWD names the board's directory on an image, such as "
                      "VORNACHK_CWD='";
@@ -73,7 +73,7 @@ DriveSetup driveSetupFromEnvironment() {
   DriveSetup setup;
   std::array<std::string, 26> mapped;
   std::array<std::unique_ptr<Volume>, 26> images;
-  std::uint32_t emptyVariables = 0, givenVariables = 0;
+  std::array<DriveVariable, 26> variables{};
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
     char letter = char('A' + i);
@@ -81,11 +81,11 @@ DriveSetup driveSetupFromEnvironment() {
     auto value = os::environment(name.c_str());
     noteMisspeltVariables(letter, names, setup.notes);
     if (!value || value->empty()) {
-      if (value) emptyVariables |= std::uint32_t(1) << i;
+      if (value) variables[i] = DriveVariable::empty;
       mapped[i] = os::unmappedDriveRoot(letter);
       continue;
     }
-    givenVariables |= std::uint32_t(1) << i;
+    variables[i] = DriveVariable::given;
     if (!os::isDirectory(*value)) {
       // A regular file or a block device is a disk image.
       std::string fault;
@@ -113,9 +113,8 @@ DriveSetup driveSetupFromEnvironment() {
     return setup;
   }
   // The current directory is reached as ".", however deep it lies.
-  setup.table = driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'));
-  setup.table.emptyVariables = emptyVariables;
-  setup.table.givenVariables = givenVariables;
+  setup.table =
+      driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'), variables);
   if (setup.fault) return setup;
   // VORNACHK_CWD names the DOS current directory in place of the process's.
   auto given = os::environment("VORNACHK_CWD");

@@ -41,9 +41,10 @@ class TracedDisk : public testing::Test {
     fat.addFile(in, "A.X", "U news gate\r\n", 0x20 | 0x01);  // read-only
     fat.addDirectory(uucp, "OLD", 0x10 | 0x02);  // hidden
     DriveTable table = fatDriveTable(std::move(image), tree_);
-    table.volumes['D' - 'A'] = std::make_unique<HostVolume>(tree_.root());
-    table.mapped['D' - 'A'] = true;
-    table.givenVariables = (1u << ('C' - 'A')) | (1u << ('D' - 'A'));
+    table.letters['D' - 'A'].volume = std::make_unique<HostVolume>(tree_.root());
+    table.letters['D' - 'A'].mapped = true;
+    table.letters['C' - 'A'].variable = DriveVariable::given;
+    table.letters['D' - 'A'].variable = DriveVariable::given;
     disk_.emplace(std::move(table), notes_);
   }
 

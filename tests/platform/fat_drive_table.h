@@ -25,10 +25,10 @@ inline DriveTable fatDriveTable(std::unique_ptr<fat::test::SparseImage> image,
   std::vector<std::unique_ptr<fat::BlockSource>> sources;
   sources.push_back(std::move(image));
   DriveTable table;
-  for (auto& slot : table.volumes) slot = std::make_unique<HostVolume>(tree.path("none"));
-  table.volumes['C' - 'A'] =
+  for (auto& slot : table.letters) slot.volume = std::make_unique<HostVolume>(tree.path("none"));
+  table.letters['C' - 'A'].volume =
       std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.volume));
-  table.mapped['C' - 'A'] = true;
+  table.letters['C' - 'A'].mapped = true;
   table.current = {'C', {"DAXL"}};
   table.writeDirectory = tree.root();
   return table;

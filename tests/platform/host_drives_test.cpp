@@ -74,10 +74,10 @@ TEST(HostDrives, UnmappedLettersHaveTheHostRoot) {
     return hostVolume(table, drive).hostPathOf(parts);
   };
   EXPECT_EQ(root('C'), "/srv/bbs");
-  EXPECT_TRUE(table.mapped[2]);
+  EXPECT_TRUE(table.letters[2].mapped);
   for (char drive : {'A', 'B', 'D', 'Z'}) {
     EXPECT_EQ(root(drive), "/") << drive;
-    EXPECT_FALSE(table.mapped[std::size_t(drive - 'A')]) << drive;
+    EXPECT_FALSE(table.letter(drive).mapped) << drive;
   }
   EXPECT_EQ(hostPath('C', {"UUCP", "SPOOL"}), "/srv/bbs/UUCP/SPOOL");
   EXPECT_EQ(hostPath('C', {}), "/srv/bbs");

@@ -136,9 +136,9 @@ class SeamTest : public testing::Test {
     c.add("DAXL", entry("VORNA.CTL"), "first line\r\nsecond line\r\nlast");
     c.add("DAXL", entry("Vorna.Ctl"), "a later spelling\r\n");
     DriveTable table;
-    for (auto& slot : table.volumes) slot = std::make_unique<MemoryVolume>();
-    table.volumes['C' - 'A'] = std::move(volume);
-    table.mapped['C' - 'A'] = true;
+    for (auto& slot : table.letters) slot.volume = std::make_unique<MemoryVolume>();
+    table.letters['C' - 'A'].volume = std::move(volume);
+    table.letters['C' - 'A'].mapped = true;
     table.current = {'C', {"DAXL"}};
     table.writeDirectory = "/nowhere";
     disk_.emplace(std::move(table), notes_);
