@@ -44,7 +44,7 @@ ListingResult listDriveInto(Disk& disk, char drive, std::string_view fileName) {
     ListingResult result;
     {
       os::EndingSignalsHeld signalsHeld;  // named for removal from the moment it exists
-      result.created = result.complete = createForWriting(*empty, *target);
+      result.created = result.complete = createForWriting(*empty, *target).done;
       if (result.created) os::setRemoveOnSignal(*target);
     }
     if (result.created) {
@@ -80,9 +80,9 @@ void removeListingFile(const Disk& disk, const ListingResult& listing, std::stri
                                   : disk.hostPathOfFileInCurrentDirectory(dosName);
   if (!hostPath) return;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    os::clearSystemError();
-    if (removeWritableFile(*hostPath)) return;
-    int error = os::lastSystemError();
+    FileStep removal = removeWritableFile(*hostPath);
+    if (removal) return;
+    int error = removal.error;
     if (os::answersDosQuestion(error)) return;
     if (attempt == 1) {
       if (auto failure = callFailure(*hostPath, error))

@@ -54,9 +54,9 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
     // From the moment it exists the listing is named for removal: no signal
     // and no allocation comes between the two.
     os::EndingSignalsHeld signalsHeld;
-    os::clearSystemError();
-    created = createForWriting(file, listingPath);
-    error = os::lastSystemError();
+    FileStep made = createForWriting(file, listingPath);
+    created = made.done;
+    error = made.error;
     if (created) os::setRemoveOnSignal(listingPath);
   }
   // A file that cannot be made fit for writing stays as it is: no listing.

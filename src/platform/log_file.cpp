@@ -12,9 +12,9 @@ LogFile::LogFile() : file_(std::make_unique<os::OutputFile>()) {}
 LogFile::~LogFile() = default;
 
 bool LogFile::open(const std::string& hostPath) {
-  os::clearSystemError();
-  opened_ = createForWriting(*file_, hostPath);
-  openError_ = opened_ ? 0 : os::lastSystemError();
+  FileStep made = createForWriting(*file_, hostPath);
+  opened_ = made.done;
+  openError_ = made.error;
   writeError_ = 0;
   return opened_;
 }

@@ -2,60 +2,68 @@
 
 #include <optional>
 
-#include "platform/os/process.h"
 #include "platform/dos/dos_attrib_value.h"
+#include "platform/os/process.h"
 
 namespace vorna {
 namespace {
 
+FileStep failedWith(int error) { return FileStep{false, error}; }
+
 // A regular file without the read-only bit, as its name shows it. The
-// answer is DOS's own: a file system that keeps no DOS attribute leaves the
-// attribute read's error behind, which is no reason for a caller to tell.
-bool mayBeWritten(const std::optional<os::EntryStat>& facts, const std::string& hostPath) {
-  if (!facts) return false;  // the lstat's own error stands
-  bool writable =
-      facts->isRegular && !isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath));
-  os::clearSystemError();
-  return writable;
+// answer is DOS's own: a file system that keeps no DOS attribute fails the
+// attribute read, which is no reason for a caller to tell.
+bool mayBeWritten(const os::EntryStat& facts, const std::string& hostPath) {
+  return facts.isRegular && !isReadOnlyForDos(facts.ownerMayWrite, os::linkDosAttrib(hostPath));
 }
 
 // No name can come or go in the directory, so the file opened is the one
 // the name held when it was looked at, and its link count cannot change
 // behind the run's back.
-bool emptyTheOnlyName(os::OutputFile& file, const std::string& hostPath) {
-  if (!file.openExisting(hostPath)) return false;
+FileStep emptyTheOnlyName(os::OutputFile& file, const std::string& hostPath) {
+  if (!file.openExisting(hostPath)) return failedWith(file.takeError());
   auto facts = file.stat();
   bool fit = facts && facts->isRegular && facts->linkCount == 1 &&
              !isReadOnlyForDos(facts->ownerMayWrite, file.dosAttrib());
-  if (facts) os::clearSystemError();  // as in mayBeWritten
   fit = fit && file.empty();
+  int error = file.takeError();  // of the stat or the cut; as mayBeWritten, none for the rest
   if (!fit) file.close();
-  return fit;
+  return fit ? FileStep{true, 0} : failedWith(error);
+}
+
+FileStep createAnew(os::OutputFile& file, const std::string& hostPath) {
+  if (file.create(hostPath)) return FileStep{true, 0};
+  return failedWith(file.takeError());  // a name taken meanwhile is not had
 }
 
 }  // namespace
 
-bool createForWriting(os::OutputFile& file, const std::string& hostPath) {
-  os::clearSystemError();
-  auto facts = os::linkStat(hostPath);
+FileStep createForWriting(os::OutputFile& file, const std::string& hostPath) {
+  int error = 0;
+  auto facts = os::linkStat(hostPath, &error);
   // Only a name that is not there is created; when the host fails to tell,
   // the name stays as it is.
-  if (!facts) return os::answersDosQuestion(os::lastSystemError()) && file.create(hostPath);
-  if (!mayBeWritten(facts, hostPath)) return false;
-  switch (os::removeFileName(hostPath)) {
+  if (!facts) return os::answersDosQuestion(error) ? createAnew(file, hostPath) : failedWith(error);
+  if (!mayBeWritten(*facts, hostPath)) return failedWith(0);
+  switch (os::removeFileName(hostPath, &error)) {
     case os::NameRemoval::removed:
     case os::NameRemoval::absent:
-      return file.create(hostPath);  // a name taken meanwhile is not had
+      return createAnew(file, hostPath);
     case os::NameRemoval::namesFixed:
       return emptyTheOnlyName(file, hostPath);
     case os::NameRemoval::failed:
       break;
   }
-  return false;
+  return failedWith(error);
 }
 
-bool removeWritableFile(const std::string& hostPath) {
-  return mayBeWritten(os::linkStat(hostPath), hostPath) && os::unlinkFile(hostPath);
+FileStep removeWritableFile(const std::string& hostPath) {
+  int error = 0;
+  auto facts = os::linkStat(hostPath, &error);
+  if (!facts) return failedWith(error);
+  if (!mayBeWritten(*facts, hostPath)) return failedWith(0);
+  if (!os::unlinkFile(hostPath, &error)) return failedWith(error);
+  return FileStep{true, 0};
 }
 
 }  // namespace vorna

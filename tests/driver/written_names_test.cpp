@@ -177,7 +177,7 @@ TEST(WrittenNames, ADirectoryThatKeepsItsNamesEmptiesOnlyASingleLink) {
     };
     os::OutputFile single, linked;
     bool singleWritten = createForWriting(single, tree.path("single.log")) && single.write("new");
-    bool linkedWritten = createForWriting(linked, tree.path("linked.log"));
+    bool linkedWritten = createForWriting(linked, tree.path("linked.log")).done;
     os::restoreSystemCalls();
     single.close();
     linked.close();

@@ -46,9 +46,6 @@ std::string errorText(int error);
 // it, a name that cannot be. Any other (an I/O error, memory or descriptors
 // run out, a value too large) is the host failing, which DOS has no word for.
 bool answersDosQuestion(int error);
-// The error of the calling thread's last failed system call, and none.
-int lastSystemError();
-void clearSystemError();
 
 // A moment on the local calendar and clock, as a "dir" listing shows it.
 struct LocalTime {

@@ -155,10 +155,6 @@ bool answersDosQuestion(int error) {
   }
 }
 
-int lastSystemError() { return errno; }
-
-void clearSystemError() { errno = 0; }
-
 std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch) {
   time_t moment = time_t(secondsSinceEpoch);
   if (std::int64_t(moment) != secondsSinceEpoch) return std::nullopt;

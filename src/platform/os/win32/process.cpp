@@ -170,10 +170,6 @@ bool answersDosQuestion(int error) {
   }
 }
 
-int lastSystemError() { return int(::GetLastError()); }
-
-void clearSystemError() { ::SetLastError(ERROR_SUCCESS); }
-
 std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch) {
   // FILETIME counts from 1601 and ends in the year 30828.
   constexpr std::int64_t kFrom1601 = 11644473600LL;
