@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string_view data(reinterpret_cast<const char*>(bytes), size);
   WatchedSource source(data);
   std::uint64_t records = 0;
-  vorna::HostConfiguration config = vorna::readHostConfiguration(source, [&] { ++records; });
+  vorna::BoardConfiguration config = vorna::readBoardConfiguration(source, [&] { ++records; });
 
   FUZZ_CHECK(records <= size);
   FUZZ_CHECK(source.taken <= 2 * std::uint64_t(size));

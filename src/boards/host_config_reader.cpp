@@ -62,7 +62,7 @@ Obtained readData(ByteSource& source, std::uint64_t count, std::span<std::uint8_
 
 // The first data byte is the major version, the last one the minor version;
 // a record without data changes nothing.
-void readVersionRecord(ByteSource& source, std::uint64_t n, HostFormatVersion& version) {
+void readVersionRecord(ByteSource& source, std::uint64_t n, BoardFormatVersion& version) {
   std::array<std::uint8_t, 1> first{};
   Obtained got = readData(source, n, first);
   if (got.count == 0) return;
@@ -102,8 +102,8 @@ void readFilledRecord(ByteSource& source, std::uint64_t n) {
 
 }  // namespace
 
-HostConfiguration readHostConfiguration(ByteSource& source, const AfterRecord& afterRecord) {
-  HostConfiguration config;
+BoardConfiguration readBoardConfiguration(ByteSource& source, const AfterRecord& afterRecord) {
+  BoardConfiguration config;
   const std::uint64_t length = source.length();
   if (length < kShortestReadableLength) return config;
 

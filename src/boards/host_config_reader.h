@@ -1,8 +1,8 @@
-// Reading CONFIG.CTL, the host's file of typed records, into a board table.
+// Reading CONFIG.CTL, the board system's file of typed records, into a board table.
 //
 // Each record is a type byte, a length in two bytes (n = lo + 255 * hi) and
 // n data bytes. Version records (0xFF) give the format version, board records
-// (0x0A) the boards; the other types are passed over as the host writes them.
+// (0x0A) the boards; the other types are passed over as the board system writes them.
 #pragma once
 
 #include <functional>
@@ -13,9 +13,9 @@
 
 namespace vorna {
 
-struct HostConfiguration {
+struct BoardConfiguration {
   BoardTable boards;
-  HostFormatVersion version;
+  BoardFormatVersion version;
 };
 
 // Called once after each record has been handled; not after the header read
@@ -28,6 +28,6 @@ using AfterRecord = std::function<void()>;
 // A source of 4 bytes or fewer is not read at all; board records beyond
 // kMaxBoards are read past and not stored; a header cut short by the end of
 // the source ends the reading and counts for nothing.
-HostConfiguration readHostConfiguration(ByteSource& source, const AfterRecord& afterRecord);
+BoardConfiguration readBoardConfiguration(ByteSource& source, const AfterRecord& afterRecord);
 
 }  // namespace vorna

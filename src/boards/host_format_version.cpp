@@ -4,7 +4,7 @@ namespace vorna {
 
 // Exact decimal work on the two bytes: the minor byte holds the fraction's
 // digits, so only its trailing zeros go; no binary fraction is involved.
-std::string versionText(HostFormatVersion version) {
+std::string versionText(BoardFormatVersion version) {
   std::string text;
   if (version.major != 0) text += std::to_string(version.major);
   unsigned fraction = version.minor;

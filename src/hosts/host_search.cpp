@@ -71,7 +71,7 @@ void collectFromDriveListing(Run& run, const std::string& searchDirectory,
                              XFilePaths& xFilePaths) {
   Disk& disk = run.disk();
   ListingResult listing = listDriveInto(disk, listedDrive(searchDirectory), kListingFileName);
-  for (const std::string& line : {listing.notMade, listing.hostFailure}) {
+  for (const std::string& line : {listing.notMade, listing.passedOver}) {
     if (line.empty()) continue;
     run.tellPort(line);
     run.markCheckNotMade();

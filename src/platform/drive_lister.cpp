@@ -85,7 +85,7 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   } else if (error != 0) {
     result.notMade = listingLine("write", listingPath, os::errorText(error));
   } else if (!totals.failure.empty()) {
-    result.hostFailure = "vornachk: " + totals.failure;
+    result.passedOver = "vornachk: " + totals.failure;
   }
   result.complete = result.notMade.empty();
   // Half a listing would tell the listing scan of fewer X files than there are.

@@ -30,7 +30,7 @@ struct ListingResult {
   // The line for standard error when the host failed under a directory that
   // the walk then passed over (the first such directory); the listing is
   // complete without it. Empty when none.
-  std::string hostFailure;
+  std::string passedOver;
   // Which file was written, where the host tells: the one file that reading
   // the listing back may take. `held` keeps it open until the result goes,
   // so that no file swapped in under the name can be given the same.

@@ -27,7 +27,7 @@ struct Read {
 Read readBytes(std::string_view bytes) {
   MemoryByteSource source(bytes);
   Read read;
-  HostConfiguration config = readHostConfiguration(source, [&] { ++read.records; });
+  BoardConfiguration config = readBoardConfiguration(source, [&] { ++read.records; });
   for (std::size_t i = 0; i < config.boards.count; ++i) {
     const BoardEntry& e = config.boards.entries[i];
     read.boards.emplace_back(std::string(e.name()), std::string(e.a3a4Flags()));
@@ -44,7 +44,7 @@ struct Case {
   int records;
 };
 
-TEST(HostConfigReader, RecordSequences) {
+TEST(BoardConfigReader, RecordSequences) {
   const std::string general = boardRecord("GENERAL");
   const Case cases[] = {
       {"version and board", versionRecord(1, 2) + general, {{"GENERAL", kClear}}, "1.2", 2},
@@ -112,7 +112,7 @@ TEST(HostConfigReader, RecordSequences) {
 }
 
 // Lengths of 32768 and more are read past like any other.
-TEST(HostConfigReader, VeryLongRecords) {
+TEST(BoardConfigReader, VeryLongRecords) {
   const std::size_t longest = 255 + 255 * 255;
   std::string file = record(0x05, std::string(40000, 'x')) + boardRecord("AFTER");
   file += record(0x09, std::string(32767, 'y')) + bytes({0}) + boardRecord("FILLED");
@@ -124,7 +124,7 @@ TEST(HostConfigReader, VeryLongRecords) {
   EXPECT_EQ(read.version, "1.2");
 }
 
-TEST(HostConfigReader, MoreThanSixtyFourBoardsKeepsTheFirstSixtyFour) {
+TEST(BoardConfigReader, MoreThanSixtyFourBoardsKeepsTheFirstSixtyFour) {
   std::string bytes;
   for (int i = 0; i < 70; ++i) bytes += boardRecord("B" + std::to_string(i));
   bytes += versionRecord(4, 50);
@@ -138,7 +138,7 @@ TEST(HostConfigReader, MoreThanSixtyFourBoardsKeepsTheFirstSixtyFour) {
 
 // Garbage of any kind ends, with a bounded table and at most one record per
 // two bytes of input (every header is three bytes, at most one is given back).
-TEST(HostConfigReader, ArbitraryBytesEndWithinBounds) {
+TEST(BoardConfigReader, ArbitraryBytesEndWithinBounds) {
   std::mt19937 random(20240611);
   for (int round = 0; round < 2000; ++round) {
     std::string bytes(random() % 300, '\0');

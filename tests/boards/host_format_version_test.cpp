@@ -6,7 +6,7 @@
 namespace vorna {
 namespace {
 
-TEST(HostFormatVersion, ShortestDecimalText) {
+TEST(BoardFormatVersion, ShortestDecimalText) {
   struct Case {
     int major, minor;
     const char* text;
