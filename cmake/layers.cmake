@@ -4,10 +4,12 @@
 #   vornachk_dos          the pure DOS rules (names, paths, bits, CP437, listing lines)
 #   vornachk_fat          the FAT reader, pure, over "read N bytes at offset"
 #   vornachk_volume       the volume seam: what every kind of volume answers
-#   vornachk_host_volume  host folders as volumes (platform/volume/host)
+#   vornachk_folder_volume  host folders as volumes (platform/volume/folder)
 #   vornachk_fat_volume   disk images as volumes (platform/volume/fat)
-#   vornachk_platform     the services: Disk, files, the log, the lister, the
-#                         drive table, the terminal
+#   vornachk_disk         the services of the disk (platform/disk): Disk, files,
+#                         the log, the lister, the drive table
+#   vornachk_terminal     the terminal (platform/terminal): console, keyboard,
+#                         Ctrl-Break and the process's end, for the run alone
 #   vornachk_run          one run: report lines, its end, Esc and Ctrl-Break
 #   vornachk_ctl, vornachk_boards, vornachk_aliases, vornachk_hosts   the phases
 #   vornachk_driver       the run driver and the port's options

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/volume/host/host_attributes.h"
+#include "platform/volume/folder/folder_attributes.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "fuzz_check.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/path_text.h"
-#include "platform/drive_table.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/disk/drive_table.h"
+#include "platform/volume/folder/folder_volume.h"
 
 namespace {
 

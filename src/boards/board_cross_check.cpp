@@ -3,11 +3,11 @@
 #include <string>
 
 #include "boards/board_reference.h"
-#include "boards/host_config_reader.h"
+#include "boards/board_config_reader.h"
 #include "boards/news_list_check.h"
 #include "run/control_file_notes.h"
 #include "run/run.h"
-#include "platform/byte_file.h"
+#include "platform/disk/byte_file.h"
 
 namespace vorna {
 namespace {

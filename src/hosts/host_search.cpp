@@ -6,9 +6,9 @@
 #include "hosts/host_report.h"
 #include "hosts/listing_line.h"
 #include "hosts/x_file_paths.h"
-#include "platform/command.h"
-#include "platform/text_file.h"
-#include "platform/written_files.h"
+#include "platform/disk/command.h"
+#include "platform/disk/text_file.h"
+#include "platform/disk/written_files.h"
 
 namespace vorna {
 namespace {

@@ -1,7 +1,7 @@
 #include "run/run.h"
 
-#include "platform/console.h"
-#include "platform/written_files.h"
+#include "platform/terminal/console.h"
+#include "platform/disk/written_files.h"
 
 namespace vorna {
 

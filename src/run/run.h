@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/disk.h"
-#include "platform/log_file.h"
+#include "platform/disk/disk.h"
+#include "platform/disk/log_file.h"
 #include "run/exit_codes.h"
 
 namespace vorna {

@@ -1,8 +1,8 @@
 #include "run/run.h"
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/process_end.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/process_end.h"
 
 namespace vorna {
 

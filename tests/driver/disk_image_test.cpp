@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/fat/volume.h"
-#include "platform/image_block_source.h"
+#include "platform/disk/image_block_source.h"
 #include "support/checker_run.h"
 #include "support/run_program.h"
 #include "support/source_files.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "driver/run_driver.h"
-#include "platform/drive_table_setup.h"
+#include "platform/disk/drive_table_setup.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/memory_run.h"
 #include "support/messages.h"

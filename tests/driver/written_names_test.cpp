@@ -16,7 +16,7 @@
 
 #include "hosts/host_setup.h"
 #include "platform/os/posix/system_calls.h"
-#include "platform/writable_file.h"
+#include "platform/disk/writable_file.h"
 #include "support/checker_run.h"
 #include "support/messages.h"
 

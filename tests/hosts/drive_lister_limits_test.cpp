@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "host_setup.h"
-#include "platform/drive_lister.h"
+#include "platform/disk/drive_lister.h"
 #include "support/folder_listing.h"
 #include "platform/os/process.h"
 #include "support/checker_run.h"

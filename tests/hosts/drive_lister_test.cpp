@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command.h"
-#include "platform/disk.h"
-#include "platform/drive_lister.h"
+#include "platform/disk/command.h"
+#include "platform/disk/disk.h"
+#include "platform/disk/drive_lister.h"
 #include "support/folder_listing.h"
 #include "platform/os/posix/system_calls.h"
 #include "platform/os/signals.h"

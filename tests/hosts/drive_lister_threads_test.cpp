@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/drive_lister.h"
+#include "platform/disk/drive_lister.h"
 #include "support/folder_listing.h"
 #include "support/tree.h"
 

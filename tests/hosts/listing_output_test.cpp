@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/volume/listing_output.h"
-#include "platform/writable_file.h"
+#include "platform/disk/writable_file.h"
 #include "support/tree.h"
 
 namespace vorna {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host_setup.h"
-#include "platform/drive_lister.h"
+#include "platform/disk/drive_lister.h"
 #include "support/folder_listing.h"
 #include "platform/os/signals.h"
 #include "support/checker_run_win32.h"

@@ -1,7 +1,7 @@
 // A phase that ends the process by a call of the system layer, which it
 // reaches through a service's header: the include check must refuse it.
 #include "aliases/alias_check.h"
-#include "platform/writable_file.h"
+#include "platform/disk/writable_file.h"
 #include "run/run.h"
 
 namespace vorna {

@@ -1,6 +1,6 @@
 // The console with standard output a file: whatever ends the process, every
 // line written to the console is in the file, each byte once.
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 #include <fcntl.h>
 #include <signal.h>

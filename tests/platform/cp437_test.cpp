@@ -10,7 +10,7 @@
 
 #include "platform/dos/cp437.h"
 #include "platform/os/terminal.h"
-#include "platform/terminal_text.h"
+#include "platform/terminal/terminal_text.h"
 
 namespace vorna {
 namespace {

@@ -11,11 +11,11 @@
 
 #include "fat_drive_table.h"
 #include "image_builder.h"
-#include "platform/command.h"
-#include "platform/disk.h"
-#include "platform/text_file.h"
+#include "platform/disk/command.h"
+#include "platform/disk/disk.h"
+#include "platform/disk/text_file.h"
 #include "platform/volume/fat/fat_volume.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/volume/folder/folder_volume.h"
 #include "support/tree.h"
 
 namespace vorna {

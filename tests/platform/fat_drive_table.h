@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "image_builder.h"
-#include "platform/drive_table.h"
+#include "platform/disk/drive_table.h"
 #include "platform/volume/fat/fat_volume.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/volume/folder/folder_volume.h"
 #include "support/tree.h"
 
 namespace vorna {

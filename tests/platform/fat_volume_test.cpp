@@ -8,12 +8,12 @@
 
 #include "fat_drive_table.h"
 #include "image_builder.h"
-#include "platform/disk.h"
-#include "platform/drive_lister.h"
+#include "platform/disk/disk.h"
+#include "platform/disk/drive_lister.h"
 #include "platform/os/file.h"
-#include "platform/text_file.h"
+#include "platform/disk/text_file.h"
 #include "platform/volume/fat/fat_volume.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/volume/folder/folder_volume.h"
 #include "support/tree.h"
 
 namespace vorna {

@@ -1,7 +1,7 @@
 // A disk image read at any offset through the system layer, as the FAT
 // reader's block source: exact reads or a failure, never a signal, also when
 // the file shrinks under the run.
-#include "platform/image_block_source.h"
+#include "platform/disk/image_block_source.h"
 
 #include <gtest/gtest.h>
 

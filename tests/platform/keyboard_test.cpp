@@ -1,7 +1,7 @@
 // Keys: how the waiting bytes are cut into keys, and how the keyboard is
 // polled (standard input of this test process, pointed at pipes and files).
-#include "platform/keyboard.h"
-#include "platform/key_cut.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/key_cut.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

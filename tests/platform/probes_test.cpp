@@ -2,7 +2,7 @@
 // every test here shares one tree: C: is its root, D: its DDRIVE directory,
 // F: a directory that does not exist, and the process runs in C:\DAXL. Each
 // test works in a directory of its own and leaves the root without files.
-#include "platform/disk.h"
+#include "platform/disk/disk.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_file.h"
-#include "platform/text_file.h"
+#include "platform/disk/byte_file.h"
+#include "platform/disk/text_file.h"
 #include "support/folder_drives.h"
 #include "support/tree.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_file.h"
-#include "platform/disk.h"
+#include "platform/disk/byte_file.h"
+#include "platform/disk/disk.h"
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
-#include "platform/text_file.h"
+#include "platform/disk/text_file.h"
 #include "platform/volume/listing_policy.h"
 
 namespace vorna {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "platform/os/terminal.h"
 #include "support/console_win32.h"
 #include "support/same_bytes.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/os/process.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/volume/folder/folder_volume.h"
 #include "support/tree.h"
 
 namespace vorna {

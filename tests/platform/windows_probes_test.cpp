@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
-#include "platform/drive_table_setup.h"
-#include "platform/text_file.h"
+#include "platform/disk/disk.h"
+#include "platform/disk/drive_table_setup.h"
+#include "platform/disk/text_file.h"
 #include "support/tree.h"
 
 namespace vorna {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/drive_table.h"
+#include "platform/disk/drive_table.h"
 
 namespace vorna {
 

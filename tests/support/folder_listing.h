@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/drive_lister.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/disk/drive_lister.h"
+#include "platform/volume/folder/folder_volume.h"
 
 namespace vorna {
 
