@@ -41,7 +41,7 @@ class TracedDisk : public testing::Test {
     fat.addFile(in, "A.X", "U news gate\r\n", 0x20 | 0x01);  // read-only
     fat.addDirectory(uucp, "OLD", 0x10 | 0x02);  // hidden
     DriveTable table = fatDriveTable(std::move(image), tree_);
-    table.letters['D' - 'A'].volume = std::make_unique<HostVolume>(tree_.root());
+    table.letters['D' - 'A'].volume = std::make_unique<FolderVolume>(tree_.root());
     table.letters['D' - 'A'].mapped = true;
     table.letters['C' - 'A'].variable = DriveVariable::given;
     table.letters['D' - 'A'].variable = DriveVariable::given;

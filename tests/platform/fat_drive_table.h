@@ -25,7 +25,7 @@ inline DriveTable fatDriveTable(std::unique_ptr<fat::test::SparseImage> image,
   std::vector<std::unique_ptr<fat::BlockSource>> sources;
   sources.push_back(std::move(image));
   DriveTable table;
-  for (auto& slot : table.letters) slot.volume = std::make_unique<HostVolume>(tree.path("none"));
+  for (auto& slot : table.letters) slot.volume = std::make_unique<FolderVolume>(tree.path("none"));
   table.letters['C' - 'A'].volume =
       std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.volume));
   table.letters['C' - 'A'].mapped = true;

@@ -16,7 +16,7 @@ struct AttribCase {
   std::optional<std::uint8_t> bits;
 };
 
-TEST(HostAttributes, ReadsBothFormsOfTheExtendedAttribute) {
+TEST(FolderAttributes, ReadsBothFormsOfTheExtendedAttribute) {
   const AttribCase cases[] = {
       // Text form: "0x" and hexadecimal digits; only RO, H, S and A count.
       {"0x1", 0x01},
@@ -73,7 +73,7 @@ struct EntryCase {
   std::uint8_t expected;
 };
 
-TEST(HostAttributes, AttributeByteOfAnEntry) {
+TEST(FolderAttributes, AttributeByteOfAnEntry) {
   const std::string binaryHiddenArchive =
       "\x00\x00\x04\x00\x04\x00\x00\x00\x51\x00\x00\x00\x22\x00\x00\x00"s;
   const EntryCase cases[] = {
@@ -105,7 +105,7 @@ TEST(HostAttributes, AttributeByteOfAnEntry) {
       {"DIR", true, true, std::nullopt, 0x00, 0x10},
   };
   for (const EntryCase& c : cases) {
-    HostEntryFacts facts;
+    FolderEntryFacts facts;
     facts.isDirectory = c.isDirectory;
     facts.ownerMayWrite = c.ownerMayWrite;
     if (c.dosAttrib) facts.dosAttrib = std::string_view(*c.dosAttrib);
@@ -128,7 +128,7 @@ struct SidecarCase {
 // A sidecar's size carries hidden (2) and system (4); 1 turns the archive bit
 // around. It counts only without a usable user.DOSATTRIB, and in place of the
 // rule for dot names.
-TEST(HostAttributes, SidecarSizeCarriesTheBits) {
+TEST(FolderAttributes, SidecarSizeCarriesTheBits) {
   using enum DosBitsSource;
   const SidecarCase cases[] = {
       {"FILE.TXT", false, std::nullopt, std::nullopt, 0, 0x00, sidecar},
@@ -148,7 +148,7 @@ TEST(HostAttributes, SidecarSizeCarriesTheBits) {
       {"FILE.TXT", false, std::nullopt, std::nullopt, std::nullopt, 0x00, none},
   };
   for (const SidecarCase& c : cases) {
-    HostEntryFacts facts;
+    FolderEntryFacts facts;
     facts.isDirectory = c.isDirectory;
     if (c.dosAttrib) facts.dosAttrib = std::string_view(*c.dosAttrib);
     facts.fileSystemBits = c.fileSystemBits;
@@ -160,7 +160,7 @@ TEST(HostAttributes, SidecarSizeCarriesTheBits) {
   }
 }
 
-TEST(HostAttributes, SidecarNames) {
+TEST(FolderAttributes, SidecarNames) {
   EXPECT_TRUE(isAttributeSidecarName(".DBLOCALFILE_ATR_VORNA.CTL"));
   EXPECT_TRUE(isAttributeSidecarName(".DBLOCALFILE_ATR_"));
   EXPECT_FALSE(isAttributeSidecarName(".dblocalfile_atr_VORNA.CTL"));  // the host's bytes

@@ -21,8 +21,8 @@ std::array<std::string, 26> mapping(std::initializer_list<std::pair<char, std::s
   return mapped;
 }
 
-const HostVolume& hostVolume(const DriveTable& table, char drive) {
-  return dynamic_cast<const HostVolume&>(table.volume(drive));
+const FolderVolume& hostVolume(const DriveTable& table, char drive) {
+  return dynamic_cast<const FolderVolume&>(table.volume(drive));
 }
 
 struct TableCase {
@@ -32,7 +32,7 @@ struct TableCase {
   Parts directory;
 };
 
-TEST(HostDrives, CurrentDriveIsTheLongestMappedRootHoldingTheWorkingDirectory) {
+TEST(FolderDrives, CurrentDriveIsTheLongestMappedRootHoldingTheWorkingDirectory) {
   std::array<std::string, 26> everyLetter;
   for (std::size_t i = 0; i < 26; ++i) everyLetter[i] = std::string("/m/") + char('A' + i);
   std::array<std::string, 26> fromC = everyLetter;
@@ -67,7 +67,7 @@ TEST(HostDrives, CurrentDriveIsTheLongestMappedRootHoldingTheWorkingDirectory) {
   }
 }
 
-TEST(HostDrives, UnmappedLettersHaveTheHostRoot) {
+TEST(FolderDrives, UnmappedLettersHaveTheHostRoot) {
   DriveTable table = hostDriveTable(mapping({{'C', "/srv/bbs//"}}), "/srv/bbs");
   auto root = [&](char drive) { return hostVolume(table, drive).root(); };
   auto hostPath = [&](char drive, const Parts& parts) {
@@ -87,10 +87,10 @@ TEST(HostDrives, UnmappedLettersHaveTheHostRoot) {
 
 // The current directory is reached through the host path the table is
 // given for it, so that a current directory deeper than PATH_MAX answers.
-TEST(HostDrives, TheCurrentDirectoryIsReachedFromItsOwnHostPath) {
+TEST(FolderDrives, TheCurrentDirectoryIsReachedFromItsOwnHostPath) {
   DriveTable table = hostDriveTable(mapping({{'C', "/srv/bbs"}}), "/srv/bbs/DAXL/SUB", ".");
   EXPECT_EQ(table.writeDirectory, ".");
-  const HostVolume& c = hostVolume(table, 'C');
+  const FolderVolume& c = hostVolume(table, 'C');
   EXPECT_EQ(c.hostPathOf(Parts{"DAXL", "SUB"}), ".");
   EXPECT_EQ(c.hostPathOf(Parts{"DAXL", "SUB", "IN"}), "./IN");
   EXPECT_EQ(c.hostPathOf(Parts{"DAXL"}), "/srv/bbs/DAXL");

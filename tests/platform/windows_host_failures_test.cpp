@@ -28,7 +28,7 @@ TEST(WindowsHostFailures, APathTooLongForTheHostIsNoDosAnswer) {
 TEST(WindowsHostFailures, AFileThatCannotBeReadWhereAskedTellsWhy) {
   test::TempTree tree;
   tree.writeFile("IN.X", "U news gate\r\n");
-  HostVolume volume(tree.root());
+  FolderVolume volume(tree.root());
   std::optional<VolumeFailure> failure;
   auto file = volume.open({}, "IN.X", failure);
   ASSERT_TRUE(file);

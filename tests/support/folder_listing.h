@@ -12,7 +12,7 @@ namespace vorna {
 // Links to directories and other file systems are not entered.
 inline ListingResult listTree(char drive, const std::string& hostRoot,
                               const std::string& listingPath, unsigned threads = 0) {
-  return listDrive(HostVolume(hostRoot), drive, listingPath, threads);
+  return listDrive(FolderVolume(hostRoot), drive, listingPath, threads);
 }
 
 }  // namespace vorna

@@ -18,7 +18,7 @@ Volume& volumeOf(DriveTable& table, char drive) {
 // The run's two files go to the process's own current directory.
 void writeInTheProcesssDirectory(DriveTable& table) {
   table.writeDirectory = std::string(1, '.');
-  table.writeVolume = std::make_unique<HostVolume>(table.writeDirectory);
+  table.writeVolume = std::make_unique<FolderVolume>(table.writeDirectory);
 }
 
 bool isAbsoluteDosPath(std::string_view path) {
@@ -59,13 +59,13 @@ DriveTable driveTable(const std::array<std::string, 26>& roots,
     letter.mapped = !roots[i].empty() || elsewhere[i];
     if (!roots[i].empty()) normal[i] = normalHostRoot(roots[i]);
   }
-  table.current = hostCurrentDirectory(normal, workingDirectory, elsewhere);
+  table.current = folderCurrentDirectory(normal, workingDirectory, elsewhere);
   for (std::size_t i = 0; i < 26; ++i) {
     if (others[i]) {
       table.letters[i].volume = std::move(others[i]);
       continue;
     }
-    auto volume = std::make_unique<HostVolume>(normalHostRoot(normal[i]));
+    auto volume = std::make_unique<FolderVolume>(normalHostRoot(normal[i]));
     if (char('A' + i) == table.current.drive) {
       if (writeDirectory.empty()) writeDirectory = volume->hostPathOf(table.current.components);
       volume->setCurrentDirectory(table.current.components, writeDirectory);

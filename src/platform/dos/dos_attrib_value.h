@@ -1,5 +1,5 @@
 // What a user.DOSATTRIB value says: the DOS bits that Samba and Wine keep in
-// an extended attribute of a host file. Pure, so that the host volume reading
+// an extended attribute of a host file. Pure, so that the folder volume reading
 // its entries and the run writing its own files decide by the same rule.
 #pragma once
 

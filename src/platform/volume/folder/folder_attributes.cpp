@@ -21,7 +21,7 @@ bool isAttributeSidecarName(std::string_view name) {
          name.substr(0, kAttributeSidecarPrefix.size()) == kAttributeSidecarPrefix;
 }
 
-DosBitsSource dosBitsSource(std::string_view name, const HostEntryFacts& facts) {
+DosBitsSource dosBitsSource(std::string_view name, const FolderEntryFacts& facts) {
   if (facts.fileSystemBits) return DosBitsSource::fileSystem;
   if (facts.dosAttrib && bitsFromDosAttrib(*facts.dosAttrib)) return DosBitsSource::dosAttrib;
   if (facts.sidecarSize) return DosBitsSource::sidecar;
@@ -29,7 +29,7 @@ DosBitsSource dosBitsSource(std::string_view name, const HostEntryFacts& facts) 
   return DosBitsSource::none;
 }
 
-std::uint8_t dosAttributes(std::string_view name, const HostEntryFacts& facts) {
+std::uint8_t dosAttributes(std::string_view name, const FolderEntryFacts& facts) {
   std::uint8_t bits = 0;
   switch (dosBitsSource(name, facts)) {
     case DosBitsSource::fileSystem:

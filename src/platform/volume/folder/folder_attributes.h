@@ -21,7 +21,7 @@ inline constexpr std::string_view kAttributeSidecarPrefix = ".DBLOCALFILE_ATR_";
 bool isAttributeSidecarName(std::string_view name);
 
 // What the host tells about one entry.
-struct HostEntryFacts {
+struct FolderEntryFacts {
   bool isDirectory = false;
   bool ownerMayWrite = true;
   std::optional<std::string_view> dosAttrib;   // the raw xattr value, if any
@@ -32,12 +32,12 @@ struct HostEntryFacts {
 // The attribute byte DOS would show for an entry called `name`. Without bits
 // of the file system, a usable user.DOSATTRIB or a sidecar, a name that
 // begins with "." is hidden, as Wine shows it.
-std::uint8_t dosAttributes(std::string_view name, const HostEntryFacts& facts);
+std::uint8_t dosAttributes(std::string_view name, const FolderEntryFacts& facts);
 
 // Where the hidden and system bits of an entry come from, in the order they
 // are asked: the file system's own bits, user.DOSATTRIB, the sidecar file, a
 // name beginning with ".", or none of them (the bits are clear).
 enum class DosBitsSource { fileSystem, dosAttrib, sidecar, dotName, none };
-DosBitsSource dosBitsSource(std::string_view name, const HostEntryFacts& facts);
+DosBitsSource dosBitsSource(std::string_view name, const FolderEntryFacts& facts);
 
 }  // namespace vorna

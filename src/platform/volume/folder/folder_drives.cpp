@@ -33,7 +33,7 @@ std::string normalHostRoot(std::string_view root) {
   return std::string(root);
 }
 
-CurrentDirectory hostCurrentDirectory(const std::array<std::string, 26>& roots,
+CurrentDirectory folderCurrentDirectory(const std::array<std::string, 26>& roots,
                                       std::string_view workingDirectory,
                                       const std::array<bool, 26>& elsewhere) {
   CurrentDirectory current;

@@ -21,7 +21,7 @@ std::string normalHostRoot(std::string_view root);
 // volume of another kind (`elsewhere`), whose root is the host root; C: at
 // its root when every letter has one. `roots` are normal roots, empty for a
 // letter that has none.
-CurrentDirectory hostCurrentDirectory(const std::array<std::string, 26>& roots,
+CurrentDirectory folderCurrentDirectory(const std::array<std::string, 26>& roots,
                                       std::string_view workingDirectory,
                                       const std::array<bool, 26>& elsewhere = {});
 

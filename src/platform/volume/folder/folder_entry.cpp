@@ -7,21 +7,21 @@
 
 namespace vorna {
 
-HostEntryKind kindByType(os::EntryType type) {
+FolderEntryKind kindByType(os::EntryType type) {
   switch (type) {
-    case os::EntryType::regular: return HostEntryKind::file;
-    case os::EntryType::directory: return HostEntryKind::directory;
-    case os::EntryType::other: return HostEntryKind::none;
+    case os::EntryType::regular: return FolderEntryKind::file;
+    case os::EntryType::directory: return FolderEntryKind::directory;
+    case os::EntryType::other: return FolderEntryKind::none;
     case os::EntryType::unknown: break;
   }
-  return HostEntryKind::unknown;
+  return FolderEntryKind::unknown;
 }
 
-HostEntryKind kindByStat(const std::optional<os::EntryStat>& stat) {
-  if (!stat) return HostEntryKind::none;
-  if (stat->isRegular) return HostEntryKind::file;
-  if (stat->isDirectory) return HostEntryKind::directory;
-  return HostEntryKind::none;
+FolderEntryKind kindByStat(const std::optional<os::EntryStat>& stat) {
+  if (!stat) return FolderEntryKind::none;
+  if (stat->isRegular) return FolderEntryKind::file;
+  if (stat->isDirectory) return FolderEntryKind::directory;
+  return FolderEntryKind::none;
 }
 
 std::optional<std::uint64_t> sidecarSize(const os::Directory& parent, std::string_view name) {
@@ -32,8 +32,8 @@ std::optional<std::uint64_t> sidecarSize(const os::Directory& parent, std::strin
   return st->size;
 }
 
-HostEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
-                          HostEntryFacts facts, std::optional<std::string>& attrib,
+FolderEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
+                          FolderEntryFacts facts, std::optional<std::string>& attrib,
                           const os::Directory* self, bool fileSystemMayKeepBits,
                           bool mayHaveSidecar) {
   if (fileSystemMayKeepBits) facts.fileSystemBits = parent.childFileSystemDosBits(name);
@@ -47,14 +47,14 @@ HostEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
 }
 
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
-                             HostEntryFacts facts, const os::Directory* self,
+                             FolderEntryFacts facts, const os::Directory* self,
                              bool fileSystemMayKeepBits, bool mayHaveSidecar) {
   std::optional<std::string> attrib;
   return dosAttributes(name, entryFacts(parent, name, facts, attrib, self, fileSystemMayKeepBits,
                                         mayHaveSidecar));
 }
 
-ListingStamp hostListingStamp(std::int64_t modified) {
+ListingStamp folderListingStamp(std::int64_t modified) {
   auto local = os::localTime(modified);
   if (!local) return ListingStamp{};
   return {local->year, local->month, local->day, local->hour, local->minute};

@@ -17,13 +17,13 @@ namespace vorna {
 // Only regular files and directories are entries for DOS; a symbolic link
 // counts as what it points to. FIFOs, sockets, devices and dangling links
 // are none.
-enum class HostEntryKind { none, file, directory, unknown };
+enum class FolderEntryKind { none, file, directory, unknown };
 
 // By the type that reading the directory gave: `unknown` for a link or for a
 // file system that tells no types, which stat decides.
-HostEntryKind kindByType(os::EntryType type);
+FolderEntryKind kindByType(os::EntryType type);
 // By what stat (links followed) told, or nothing when stat failed.
-HostEntryKind kindByStat(const std::optional<os::EntryStat>& stat);
+FolderEntryKind kindByStat(const std::optional<os::EntryStat>& stat);
 
 // `facts` holds what the caller learnt from stat; the DOS bits are added: the
 // FAT driver's own on a FAT mount (and Windows'), else user.DOSATTRIB, read
@@ -34,13 +34,13 @@ HostEntryKind kindByStat(const std::optional<os::EntryStat>& stat);
 // `mayHaveSidecar` false spares the look for a sidecar where the caller has
 // read the whole directory and seen none.
 std::uint8_t entryAttributes(const os::Directory& parent, std::string_view name,
-                             HostEntryFacts facts, const os::Directory* self = nullptr,
+                             FolderEntryFacts facts, const os::Directory* self = nullptr,
                              bool fileSystemMayKeepBits = true, bool mayHaveSidecar = true);
 
 // The facts entryAttributes decides on; `attrib` keeps the user.DOSATTRIB
 // value that the facts point into.
-HostEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
-                          HostEntryFacts facts, std::optional<std::string>& attrib,
+FolderEntryFacts entryFacts(const os::Directory& parent, std::string_view name,
+                          FolderEntryFacts facts, std::optional<std::string>& attrib,
                           const os::Directory* self = nullptr, bool fileSystemMayKeepBits = true,
                           bool mayHaveSidecar = true);
 
@@ -49,6 +49,6 @@ std::optional<std::uint64_t> sidecarSize(const os::Directory& parent, std::strin
 
 // How a host time (seconds since the epoch) shows in the listing: the local
 // date and clock.
-ListingStamp hostListingStamp(std::int64_t modified);
+ListingStamp folderListingStamp(std::int64_t modified);
 
 }  // namespace vorna

@@ -17,7 +17,7 @@ std::string_view bitNames(std::uint8_t bits) {
 
 std::string whyHidden(const std::string& directory, const std::string& name) {
   os::Directory dir;
-  HostEntryFacts facts;
+  FolderEntryFacts facts;
   std::optional<std::string> attrib;
   if (dir.open(directory)) {
     if (auto st = dir.statChild(name)) facts.ownerMayWrite = st->ownerMayWrite;
@@ -46,8 +46,8 @@ std::string whyHidden(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-std::optional<HiddenFile> hiddenHostFile(const std::string& directory, std::string_view pattern) {
-  HostSearch search(directory, pattern, kAttrHidden | kAttrSystem);
+std::optional<HiddenFile> hiddenFolderFile(const std::string& directory, std::string_view pattern) {
+  FolderSearch search(directory, pattern, kAttrHidden | kAttrSystem);
   while (auto hit = search.next()) {
     if (!(hit->attributes & (kAttrHidden | kAttrSystem))) continue;
     return HiddenFile{joinHostPath(directory, hit->name), whyHidden(directory, hit->name)};

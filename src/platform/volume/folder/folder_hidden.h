@@ -13,6 +13,6 @@ namespace vorna {
 // The first regular file of the host folder `directory`, in search order,
 // that matches `pattern` and that DOS sees as hidden or system, and why;
 // nothing when there is none.
-std::optional<HiddenFile> hiddenHostFile(const std::string& directory, std::string_view pattern);
+std::optional<HiddenFile> hiddenFolderFile(const std::string& directory, std::string_view pattern);
 
 }  // namespace vorna

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kBatchSize = 256;
 
-bool searchedBefore(const HostSearch::Candidate& a, const HostSearch::Candidate& b) {
+bool searchedBefore(const FolderSearch::Candidate& a, const FolderSearch::Candidate& b) {
   return comesFirstInSearch(a.name, b.name);
 }
 
@@ -22,12 +22,12 @@ bool searchedBefore(const HostSearch::Candidate& a, const HostSearch::Candidate&
 // was read whole and holds no attribute sidecar.
 std::optional<VolumeEntry> entryOf(const os::Directory& dir, std::string_view name,
                                    os::EntryType type, bool mayHaveSidecar) {
-  if (kindByType(type) == HostEntryKind::none) return std::nullopt;
+  if (kindByType(type) == FolderEntryKind::none) return std::nullopt;
   auto st = dir.statChild(name);
-  HostEntryKind kind = kindByStat(st);
-  if (kind == HostEntryKind::none) return std::nullopt;
-  HostEntryFacts facts;
-  facts.isDirectory = kind == HostEntryKind::directory;
+  FolderEntryKind kind = kindByStat(st);
+  if (kind == FolderEntryKind::none) return std::nullopt;
+  FolderEntryFacts facts;
+  facts.isDirectory = kind == FolderEntryKind::directory;
   facts.ownerMayWrite = st->ownerMayWrite;
   VolumeEntry entry;
   entry.name = std::string(name);
@@ -44,7 +44,7 @@ void keepFailure(std::optional<VolumeFailure>& failure, std::string_view hostPat
 
 }  // namespace
 
-std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::string_view name,
+std::optional<VolumeEntry> folderEntryNamed(const std::string& directory, std::string_view name,
                                           std::optional<VolumeFailure>& failure) {
   os::Directory dir;
   if (name.empty() || isAttributeSidecarName(name)) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::str
   return entry;
 }
 
-bool hostDirectoryNamed(const std::string& directory, std::string_view name,
+bool folderDirectoryNamed(const std::string& directory, std::string_view name,
                         std::optional<VolumeFailure>& failure) {
   os::Directory dir;
   if (name.empty() || isAttributeSidecarName(name)) return false;
@@ -65,30 +65,30 @@ bool hostDirectoryNamed(const std::string& directory, std::string_view name,
     keepFailure(failure, directory, dir.takeError());
     return false;
   }
-  bool isDirectory = kindByStat(dir.statChild(name)) == HostEntryKind::directory;
+  bool isDirectory = kindByStat(dir.statChild(name)) == FolderEntryKind::directory;
   if (!isDirectory) keepFailure(failure, joinHostPath(directory, name), dir.takeError());
   return isDirectory;
 }
 
-std::optional<VolumeFailure> HostSearch::takeFailure() {
+std::optional<VolumeFailure> FolderSearch::takeFailure() {
   std::optional<VolumeFailure> failure = std::move(failure_);
   failure_.reset();
   return failure;
 }
 
-void HostSearch::noteFailure(std::string_view name) {
+void FolderSearch::noteFailure(std::string_view name) {
   int error = dir_.takeError();
   keepFailure(failure_, name.empty() ? directory_ : joinHostPath(directory_, name), error);
 }
 
-HostSearch::HostSearch(std::string directory, std::string_view pattern, std::uint8_t mask)
+FolderSearch::FolderSearch(std::string directory, std::string_view pattern, std::uint8_t mask)
     : directory_(std::move(directory)), pattern_(pattern), mask_(mask) {
   if (!pattern_.empty()) refill();  // a root is no entry of anything
 }
 
 // The attributes are looked up only for the names taken in turn, so that a
 // probe that wants one hit pays for one entry, not for the whole batch.
-std::optional<VolumeEntry> HostSearch::next() {
+std::optional<VolumeEntry> FolderSearch::next() {
   for (;;) {
     if (batch_.empty() && moreInDirectory_) refill();
     if (batch_.empty()) {
@@ -108,7 +108,7 @@ std::optional<VolumeEntry> HostSearch::next() {
 // Collects the first matching names in search order after the last one
 // taken, at most a batch. A directory entry is left out at once when the
 // mask refuses directories, as the entry's type already says what it is.
-void HostSearch::refill() {
+void FolderSearch::refill() {
   moreInDirectory_ = false;
   if (!dir_.open(directory_)) {
     noteFailure({});
@@ -131,9 +131,9 @@ void HostSearch::refill() {
       continue;
     }
     if (tookAny_ && !comesFirstInSearch(lastTaken_, entry.name)) continue;
-    HostEntryKind kind = kindByType(entry.type);
-    if (kind == HostEntryKind::none) continue;
-    if (kind == HostEntryKind::directory && !(mask_ & kAttrDirectory)) continue;
+    FolderEntryKind kind = kindByType(entry.type);
+    if (kind == FolderEntryKind::none) continue;
+    if (kind == FolderEntryKind::directory && !(mask_ & kAttrDirectory)) continue;
     if (!nameMatchesPattern(entry.name, pattern_)) continue;
     if (batch_.size() == kBatchSize) {
       if (!comesFirstInSearch(entry.name, batch_.front().name)) {

@@ -18,19 +18,19 @@ namespace vorna {
 // The entry named exactly `name` in the host folder `directory`, or nothing
 // when no file or directory has that name. A call that failed for a reason
 // DOS has no answer for is put in `failure`.
-std::optional<VolumeEntry> hostEntryNamed(const std::string& directory, std::string_view name,
+std::optional<VolumeEntry> folderEntryNamed(const std::string& directory, std::string_view name,
                                           std::optional<VolumeFailure>& failure);
 
 // Whether the entry named exactly `name` in the host folder `directory` is a
-// directory (links followed), by one stat; failures as for hostEntryNamed.
-bool hostDirectoryNamed(const std::string& directory, std::string_view name,
+// directory (links followed), by one stat; failures as for folderEntryNamed.
+bool folderDirectoryNamed(const std::string& directory, std::string_view name,
                         std::optional<VolumeFailure>& failure);
 
-class HostSearch final : public EntrySearch {
+class FolderSearch final : public EntrySearch {
  public:
   // `mask` as DOS takes it: read-only and archive never restrict a search,
   // and a volume-label bit makes it one that finds nothing here.
-  HostSearch(std::string directory, std::string_view pattern, std::uint8_t mask);
+  FolderSearch(std::string directory, std::string_view pattern, std::uint8_t mask);
   std::optional<VolumeEntry> next() override;
   // The first call on the host that failed, for a reason DOS has no answer
   // for, since the last take: the search read on as if the entry were not

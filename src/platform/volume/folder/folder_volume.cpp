@@ -56,15 +56,15 @@ class HostFile final : public VolumeFile {
 
 }  // namespace
 
-HostVolume::HostVolume(std::string root) : root_(std::move(root)) {}
+FolderVolume::FolderVolume(std::string root) : root_(std::move(root)) {}
 
-void HostVolume::setCurrentDirectory(std::vector<std::string> components, std::string hostPath) {
+void FolderVolume::setCurrentDirectory(std::vector<std::string> components, std::string hostPath) {
   current_ = std::move(components);
   currentHostPath_ = std::move(hostPath);
 }
 
 // A directory inside the current one is reached from there.
-std::string HostVolume::hostPathOf(VolumePath directory) const {
+std::string FolderVolume::hostPathOf(VolumePath directory) const {
   std::string path = root_;
   std::size_t from = 0;
   if (!currentHostPath_.empty() && directory.size() >= current_.size() &&
@@ -76,22 +76,22 @@ std::string HostVolume::hostPathOf(VolumePath directory) const {
   return path;
 }
 
-std::unique_ptr<EntrySearch> HostVolume::search(VolumePath directory, std::string_view pattern,
+std::unique_ptr<EntrySearch> FolderVolume::search(VolumePath directory, std::string_view pattern,
                                                 std::uint8_t mask) const {
-  return std::make_unique<HostSearch>(hostPathOf(directory), pattern, mask);
+  return std::make_unique<FolderSearch>(hostPathOf(directory), pattern, mask);
 }
 
-std::optional<VolumeEntry> HostVolume::lookUp(VolumePath directory, std::string_view name,
+std::optional<VolumeEntry> FolderVolume::lookUp(VolumePath directory, std::string_view name,
                                               std::optional<VolumeFailure>& failure) const {
-  return hostEntryNamed(hostPathOf(directory), name, failure);
+  return folderEntryNamed(hostPathOf(directory), name, failure);
 }
 
-bool HostVolume::isDirectoryNamed(VolumePath directory, std::string_view name,
+bool FolderVolume::isDirectoryNamed(VolumePath directory, std::string_view name,
                                   std::optional<VolumeFailure>& failure) const {
-  return hostDirectoryNamed(hostPathOf(directory), name, failure);
+  return folderDirectoryNamed(hostPathOf(directory), name, failure);
 }
 
-std::unique_ptr<VolumeFile> HostVolume::open(VolumePath directory, std::string_view name,
+std::unique_ptr<VolumeFile> FolderVolume::open(VolumePath directory, std::string_view name,
                                              std::optional<VolumeFailure>& failure) const {
   auto file = std::make_unique<HostFile>();
   if (name.empty() || !file->open(joinHostPath(hostPathOf(directory), name), failure))
@@ -99,22 +99,22 @@ std::unique_ptr<VolumeFile> HostVolume::open(VolumePath directory, std::string_v
   return file;
 }
 
-ListingTotals HostVolume::writeListing(char drive, ListingOutput& out, unsigned threads) const {
-  return walkHostTree(drive, root_, out, walkShapeForThisMachine(threads));
+ListingTotals FolderVolume::writeListing(char drive, ListingOutput& out, unsigned threads) const {
+  return walkFolderTree(drive, root_, out, walkShapeForThisMachine(threads));
 }
 
-ListingStamp HostVolume::stampOf(std::int64_t modified) const { return hostListingStamp(modified); }
+ListingStamp FolderVolume::stampOf(std::int64_t modified) const { return folderListingStamp(modified); }
 
-std::optional<HiddenFile> HostVolume::hiddenFile(VolumePath directory,
+std::optional<HiddenFile> FolderVolume::hiddenFile(VolumePath directory,
                                                  std::string_view pattern) const {
-  return hiddenHostFile(hostPathOf(directory), pattern);
+  return hiddenFolderFile(hostPathOf(directory), pattern);
 }
 
-std::optional<std::string> HostVolume::hostFolderOf(VolumePath directory) const {
+std::optional<std::string> FolderVolume::hostFolderOf(VolumePath directory) const {
   return hostPathOf(directory);
 }
 
-std::string HostVolume::describe(VolumePath path) const {
+std::string FolderVolume::describe(VolumePath path) const {
   std::string shown = root_;
   for (const std::string& name : path) shown = joinHostPath(std::move(shown), name);
   return shown;

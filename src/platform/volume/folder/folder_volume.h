@@ -10,10 +10,10 @@
 
 namespace vorna {
 
-class HostVolume final : public Volume {
+class FolderVolume final : public Volume {
  public:
   // `root` is the host folder of the volume's root.
-  explicit HostVolume(std::string root);
+  explicit FolderVolume(std::string root);
 
   // The run's current directory lies on this volume: `components` below the
   // root, reached through the host path `hostPath` without the root (".",

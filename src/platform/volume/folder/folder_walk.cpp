@@ -138,7 +138,7 @@ std::string rootFailureText(char drive, const std::string& hostRoot, int error) 
 // else its sidecar where the directory holds any.
 std::uint8_t attributesOf(const Walk& walk, const os::Directory& parent, std::string_view name,
                           bool isDirectory, const os::Directory* self, bool sidecars) {
-  HostEntryFacts facts;
+  FolderEntryFacts facts;
   facts.isDirectory = isDirectory;
   return entryAttributes(parent, name, facts, self, walk.fileSystemKeepsDosBits(), sidecars);
 }
@@ -266,15 +266,15 @@ int Walker::listDirectory(Level& level) {
       continue;
     }
     switch (kindByType(entry.type)) {
-      case HostEntryKind::none:
+      case FolderEntryKind::none:
         break;
-      case HostEntryKind::file:
+      case FolderEntryKind::file:
         considerFile(level, entry.name, std::nullopt);
         break;
-      case HostEntryKind::directory:
+      case FolderEntryKind::directory:
         considerSubdirectory(level, entry.name);
         break;
-      case HostEntryKind::unknown:
+      case FolderEntryKind::unknown:
         considerUnknown(level, entry.name);
         break;
     }
@@ -298,8 +298,8 @@ void Walker::considerUnknown(const Level& level, std::string_view name) {
   }
   auto stat = level.dir.statChild(name);
   switch (kindByStat(stat)) {
-    case HostEntryKind::file: considerFile(level, name, stat); break;
-    case HostEntryKind::directory: considerSubdirectory(level, name); break;
+    case FolderEntryKind::file: considerFile(level, name, stat); break;
+    case FolderEntryKind::directory: considerSubdirectory(level, name); break;
     default: break;
   }
 }
@@ -311,8 +311,8 @@ void Walker::considerFile(const Level& level, std::string_view name,
   if (listingRole(name, false, level.pathLength, attributesNotKnownYet) != ListingRole::listed)
     return;
   if (!stat) stat = level.dir.statChild(name);
-  if (kindByStat(stat) != HostEntryKind::file) return;
-  files_.push_back({std::string(name), stat->size, hostListingStamp(stat->modified)});
+  if (kindByStat(stat) != FolderEntryKind::file) return;
+  files_.push_back({std::string(name), stat->size, folderListingStamp(stat->modified)});
 }
 
 void Walker::dropHiddenFiles(const Level& level) {
@@ -474,7 +474,7 @@ WalkShape walkShapeForThisMachine(unsigned threads) {
   return shape;
 }
 
-ListingTotals walkHostTree(char drive, const std::string& hostRoot, ListingOutput& out,
+ListingTotals walkFolderTree(char drive, const std::string& hostRoot, ListingOutput& out,
                            const WalkShape& shape) {
   Walk walk(drive, out, shape);
   return walk.run(hostRoot);

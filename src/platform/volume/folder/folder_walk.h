@@ -30,7 +30,7 @@ WalkShape walkShapeForThisMachine(unsigned threads = 0);
 // listingRole decides what is listed and entered. Links to directories and
 // other file systems are not entered; unreadable directories are passed
 // over. Ctrl-Break or a failed write stops the walk.
-ListingTotals walkHostTree(char drive, const std::string& hostRoot, ListingOutput& out,
+ListingTotals walkFolderTree(char drive, const std::string& hostRoot, ListingOutput& out,
                            const WalkShape& shape);
 
 }  // namespace vorna
