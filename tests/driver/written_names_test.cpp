@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "hosts/host_setup.h"
+#include "support/host_setup.h"
 #include "platform/os/posix/system_calls.h"
 #include "platform/disk/writable_file.h"
 #include "support/checker_run.h"

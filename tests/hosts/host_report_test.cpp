@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host_setup.h"
+#include "support/host_setup.h"
 
 namespace vorna::test {
 namespace {

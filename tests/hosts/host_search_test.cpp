@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host_setup.h"
+#include "support/host_setup.h"
 #include "support/messages.h"
 
 namespace vorna::test {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host_setup.h"
+#include "support/host_setup.h"
 #include "platform/disk/drive_lister.h"
 #include "support/folder_listing.h"
 #include "platform/os/process.h"

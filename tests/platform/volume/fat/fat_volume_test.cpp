@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fat_drive_table.h"
+#include "support/fat_drive_table.h"
 #include "image_builder.h"
 #include "platform/disk/disk.h"
 #include "platform/disk/drive_lister.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host_setup.h"
+#include "support/host_setup.h"
 #include "platform/disk/drive_lister.h"
 #include "support/folder_listing.h"
 #include "platform/os/signals.h"
