@@ -13,8 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::string_view kSearching = "Searching for *.X files...";
-constexpr std::string_view kPlural = "The following hosts were found:";
 
 Lines found(std::string_view host) {
   return {"", "Your host name \"" + std::string(host) + "\" was found.", "Done"};

@@ -168,17 +168,13 @@ TEST(ReportChannel, AttributesThatAllowWritingDoNotStopTheLog) {
   }
 }
 
-// A set-up whose NEWS.LST names 100,000 boards the host lacks: one report
-// line each, some 8 MB of report, far more than one console block.
-constexpr int kLongReportBoards = 100000;
-
 // Caught in the middle of its report by a signal, with standard output a
 // pipe, the program has written there every line the log holds, each byte
 // once, and at most the one line it was reporting when the signal came. A
 // Ctrl-C ends the run before its next line, which neither gets.
 TEST(ReportChannel, StandardOutputHoldsEveryLoggedLineWhenASignalEndsTheRun) {
   TempTree tree;
-  writeLongReport(tree, kLongReportBoards);
+  writeLongReport(tree, kVeryLongReportBoards);
   CheckerRun whole = runChecker(tree);
   ASSERT_EQ(whole.exitCode, 0);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGINT}) {
