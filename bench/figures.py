@@ -46,6 +46,12 @@ CONTROL_FILES = ["VORNA.CTL", "CONFIG.CTL", "NEWS.LST", "ALIASIN.LST"]
 class Bench:
     def __init__(self, checker, workdir, runs, quick):
         self.checker = checker
+        # The words that start the checker: the emulator's first when it is
+        # another machine's build (BENCH_EMULATOR), then the program.
+        self.command = os.environ.get("BENCH_EMULATOR", "").split() + [checker]
+        # Another machine's figures are for information: an emulator's times
+        # are not that machine's, so no target is passed or failed.
+        self.information = bool(os.environ.get("BENCH_EMULATOR"))
         self.workdir = workdir
         self.runs = runs
         self.quick = quick
@@ -80,7 +86,7 @@ class Bench:
     def run_checker(self, daxl, drive, stdin=None):
         """One plain run; its exit code, console text and log text."""
         with open(stdin or os.devnull, "rb") as source:
-            done = subprocess.run([self.checker], cwd=daxl, env=self.env(drive), stdin=source,
+            done = subprocess.run(self.command, cwd=daxl, env=self.env(drive), stdin=source,
                                   stdout=subprocess.PIPE, check=False)
         with open(os.path.join(daxl, "vornachk.log"), "rb") as log:
             return done.returncode, done.stdout, log.read()
@@ -89,7 +95,7 @@ class Bench:
         """One plain run in `cwd` with the environment `env`: its exit code,
         console text and standard error."""
         with open(os.devnull, "rb") as source:
-            done = subprocess.run([self.checker], cwd=cwd, env=env, stdin=source,
+            done = subprocess.run(self.command, cwd=cwd, env=env, stdin=source,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
         return done.returncode, done.stdout, done.stderr
 
@@ -132,8 +138,11 @@ class Bench:
     # ---- reporting -----------------------------------------------------
 
     def report(self, figure, measured, target, passed, note=""):
+        verdict = "PASS" if passed else "FAIL"
+        if self.information:
+            passed, verdict = True, "(for information)"
         self.results.append((figure, passed))
-        line = "%-15s %-56s %-32s %s" % (figure, measured, target, "PASS" if passed else "FAIL")
+        line = "%-15s %-56s %-32s %s" % (figure, measured, target, verdict)
         print(line + ("  (" + note + ")" if note else ""), flush=True)
 
     def timed_figure(self, figure, medians, peer, limit, subject="vornachk"):
@@ -171,7 +180,7 @@ class Bench:
                                      % (code, hosts, inputs.X_FILE_HOSTS))
         peer = "bfs" if shutil.which("bfs") else "find"
         search = [drive, "-xdev", "-type", "f", "-iname", "*.x"]
-        commands = [("vornachk", [self.checker]), (peer, [peer] + search)]
+        commands = [("vornachk", self.command), (peer, [peer] + search)]
         cores = len(os.sched_getaffinity(0))
         many = cores >= MANY_CORES
         print("%-15s %d cores; vornachk walks with up to %d threads, %s with one"
@@ -344,7 +353,7 @@ class Bench:
             return self.failed_check("typical run", "exit code %d, console differs from %s"
                                      % (code, "examples/good.expected"))
         medians = self.time_commands(daxl, drive, [
-            ("vornachk", [self.checker]),
+            ("vornachk", self.command),
             ("cat", ["cat"] + CONTROL_FILES),
         ], runs=self.runs * 5, warmup=5)
         self.timed_figure("typical run", medians, "cat", 3.0)

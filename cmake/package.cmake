@@ -61,10 +61,24 @@ ALIASIN.LST. It probes the directories and files they name, finds the UUCP
 execute files and the hosts they come from, and reports what is wrong, line
 by line, on the console and in a log, with the verdicts, messages and exit
 codes of the DOS program it was ported from. DOS drives are mapped onto
-directories by environment variables, and a DOS disk image can be checked
-as it is mounted.]=])
+directories by environment variables, and the FAT volume of a DOS disk
+image or of a card is read directly, without mounting it.]=])
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+  # The target's architecture by Debian's name; dpkg-shlibdeps would look for
+  # the target's libraries in this system's package database, which has only
+  # the cross compiler's copies, so tools/release writes the Depends line.
+  set(debian_architectures aarch64=arm64 armv7l=armhf s390x=s390x)
+  foreach(pair IN LISTS debian_architectures)
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 processor)
+    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -78,3 +78,39 @@ run_example() {
   shift 2
   (cd "$drive/DAXL" && VORNACHK_DRIVE_C="$drive" "$program" "$@")
 }
+
+# cross_triple ARCH, cross_qemu ARCH: the GNU triple of Debian's cross
+# compiler for a Linux target of tools/test-cross (aarch64, armhf, s390x),
+# and the qemu-user program that runs its binaries.
+cross_triple() {
+  case "$1" in
+    aarch64) echo aarch64-linux-gnu ;;
+    armhf) echo arm-linux-gnueabihf ;;
+    s390x) echo s390x-linux-gnu ;;
+    *) fail "no Linux target $1" ;;
+  esac
+}
+cross_qemu() {
+  case "$1" in
+    armhf) echo qemu-arm ;;
+    *) echo "qemu-$1" ;;
+  esac
+}
+
+# 32-bit Wine, for the win32 build: Debian's wine32 is of the i386
+# architecture, which dpkg is told of first.
+ensure_wine32() {
+  [ ! -x /usr/lib/wine/wine ] || return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+  apt_install wine wine32
+}
+
+# What tools/test-cross, tools/test-windows and tools/release build and run
+# with, as COMMAND=PACKAGE for ensure_tools.
+cross_tools=(aarch64-linux-gnu-g++=g++-aarch64-linux-gnu
+  arm-linux-gnueabihf-g++=g++-arm-linux-gnueabihf s390x-linux-gnu-g++=g++-s390x-linux-gnu
+  x86_64-w64-mingw32-g++-posix=g++-mingw-w64-x86-64 i686-w64-mingw32-g++-posix=g++-mingw-w64-i686
+  qemu-aarch64=qemu-user wine=wine /usr/lib/wine/wine64=wine64 dpkg-deb=dpkg lintian=lintian
+  zip=zip unzip=unzip file=file readelf=binutils localedef=libc-bin)

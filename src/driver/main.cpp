@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
                                   vorna::os::errorText(error));
     return vorna::kExitCheckNotMade;
   }
+  // An option guessed at still runs the DOS program, which ignores it; the
+  // user is told the way to what was wanted.
+  if (auto note = vorna::portOptionGuessNote(argc, argv)) vorna::os::writeStandardError(*note);
   // The command tail is the arguments joined with one blank each; only a
   // "?" in it matters.
   std::string tail;

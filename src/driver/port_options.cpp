@@ -53,7 +53,33 @@ constexpr std::string_view kUsage =
     "\n"
     "See vornachk(1).\n";
 
+bool isWordInAnyCase(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+bool looksLikeAnOption(std::string_view argument) {
+  if (argument.size() >= 2 && argument[0] == '-') return true;
+  for (std::string_view word : {"help", "usage", "version"})
+    if (isWordInAnyCase(argument, word)) return true;
+  return false;
+}
+
 }  // namespace
+
+std::optional<std::string> portOptionGuessNote(int argc, const char* const* argv) {
+  if (argc != 2) return std::nullopt;
+  std::string_view argument = argv[1];
+  if (argument.find('?') != std::string_view::npos || !looksLikeAnOption(argument))
+    return std::nullopt;
+  return "vornachk: the port's options are --help and --version, and vornachk '?' shows the DOS "
+         "help; any other argument is ignored, so the check runs";
+}
 
 std::optional<std::string> portOptionAnswer(int argc, const char* const* argv) {
   if (argc != 2) return std::nullopt;

@@ -119,6 +119,15 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
            "vornachk: standard output cannot be written (No space left on device) and "
            "vornachk.log could not be written either: no copy of the report exists\n",
        kExitCheckNotMade},
+      {"standard output closed", [](const TempTree&) {}, {.closeStandardOutput = true},
+       "vornachk: standard output cannot be written (Bad file descriptor), so the report is in "
+       "vornachk.log only\n",
+       0},
+      {"standard output closed and no log", readOnlyLog, {.closeStandardOutput = true},
+       kReadOnlyLog +
+           "vornachk: standard output cannot be written (Bad file descriptor) and "
+           "vornachk.log could not be written either: no copy of the report exists\n",
+       kExitCheckNotMade},
       {"no copy, and a finding's own exit code",
        [](const TempTree& t) {
          readOnlyLog(t);

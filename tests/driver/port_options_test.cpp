@@ -49,6 +49,41 @@ TEST(PortOptions, OnlyALoneHelpOrVersionIsThePorts) {
   }
 }
 
+// A lone argument that looks like a Unix tool's option runs the DOS program
+// as every other does, with one line pointing to the port's options and the
+// DOS help; any other command line has nothing to say about itself.
+TEST(PortOptions, AGuessedOptionRunsTheCheckAndPointsToTheRealOnes) {
+  const std::string kGuessNote =
+      "vornachk: the port's options are --help and --version, and vornachk '?' shows the DOS "
+      "help; any other argument is ignored, so the check runs\n";
+  const OptionCase cases[] = {
+      {{"-h"}, true},       {{"-V"}, true},         {{"--usage"}, true},   {{"help"}, true},
+      {{"-help"}, true},    {{"--HELP"}, true},     {{"Version"}, true},   {{"USAGE"}, true},
+      {{"--version="}, true}, {{"-v"}, true},       {{"x"}, false},        {{"-"}, false},
+      {{"helpme"}, false},  {{"-h", "x"}, false},   {{"help", "me"}, false}, {{"/h"}, false},
+  };
+  TempTree tree;
+  writeGoodSetup(tree);
+  CheckerRun plain = runChecker(tree);
+  ASSERT_EQ(plain.exitCode, 0);
+  ASSERT_EQ(plain.errors, "");
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    CheckerRun run = runChecker(tree, {.args = c.args});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.console, plain.console);
+    EXPECT_EQ(run.log, plain.log);
+    EXPECT_EQ(run.errors, c.answeredByPort ? kGuessNote : "");
+  }
+  // "?" anywhere is the DOS help, which the user asked for and gets.
+  for (const char* help : {"-?", "--?", "/?", "?"}) {
+    SCOPED_TRACE(help);
+    CheckerRun run = runChecker(tree, {.args = {help}});
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.console.substr(0, kBanner.size()), kBanner);
+  }
+}
+
 TEST(PortOptions, VersionIsOneLine) {
   TempTree tree;
   tree.makeDir("DAXL");

@@ -89,6 +89,9 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's runtime needs more address space than the limits tried";
 #endif
+  if (startsUnderEmulator())
+    GTEST_SKIP() << "under an emulator the address-space limit bounds the emulator too, "
+                    "which needs more than the limits tried to start at all";
   TempTree tree;
   writeGoodSetup(tree);
   std::filesystem::remove(tree.path("UUCP/SPOOL/X0001.X"));  // so the drive is listed
@@ -143,10 +146,8 @@ TEST(RealMachine, CurrentDirectoryBeyondPathMax) {
     ::dup2(output[1], 1);
     if (::fchdir(fd) != 0) ::_exit(126);
     std::string drive = "VORNACHK_DRIVE_C=" + tree.root();
-    char* argv[] = {const_cast<char*>(VORNACHK_BINARY), nullptr};
-    char* envp[] = {drive.data(), nullptr};
-    ::execve(argv[0], argv, envp);
-    ::_exit(127);
+    std::vector<std::string> args = {VORNACHK_BINARY}, env = {drive};
+    execCheckerHere(args, env);
   }
   ::close(output[1]);
   ::close(fd);

@@ -43,5 +43,19 @@ TEST(WindowsConsole, APipeGetsTheRawBytes) {
   EXPECT_EQ(run.console, logText({kBanner, "", kChecking, kHostileLine, kMailLogError}));
 }
 
+// The port's own answers are no report: their lines end in LF alone, as on
+// every other system, while the report's end in CR LF.
+TEST(WindowsConsole, ThePortsAnswersEndTheirLinesInLfAlone) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  CheckerRun version = runCheckerKeepingCrLf(tree, {.args = {"--version"}});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.console, "vornachk " VORNACHK_PACKAGE_VERSION " (VornaCHK 0.3c)\n");
+  CheckerRun help = runCheckerKeepingCrLf(tree, {.args = {"--help"}});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.console.find('\r'), std::string::npos);
+  EXPECT_EQ(help.console.back(), '\n');
+}
+
 }  // namespace
 }  // namespace vorna::test

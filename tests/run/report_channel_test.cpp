@@ -213,10 +213,8 @@ CheckerRun runQuietly(const TempTree& tree, const std::vector<int>& closed = {})
     for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
     if (null > 2) ::close(null);
     for (int fd : closed) ::close(fd);
-    char* argv[] = {const_cast<char*>(VORNACHK_BINARY), nullptr};
-    char* envp[] = {drive.data(), nullptr};
-    ::execve(argv[0], argv, envp);
-    ::_exit(127);
+    std::vector<std::string> args = {VORNACHK_BINARY}, env = {drive};
+    execCheckerHere(args, env);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

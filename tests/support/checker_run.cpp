@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,16 +45,47 @@ std::vector<std::string> inheritedEnvironment(bool dropLocale) {
   return env;
 }
 
-void execChecker(const std::string& cwd, std::vector<std::string>& args,
-                 std::vector<std::string>& env) {
-  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+namespace {
+
+// The words that start a program of this build: on a cross build the
+// emulator's (VORNACHK_EMULATOR, joined by "|"), which the kernel here needs
+// to run the target's binary; none on a native one.
+std::vector<std::string> emulatorWords() {
+  std::vector<std::string> words;
+#ifdef VORNACHK_EMULATOR
+  std::string_view rest = VORNACHK_EMULATOR;
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find('|'), rest.size());
+    words.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+#endif
+  return words;
+}
+
+}  // namespace
+
+void execCheckerHere(std::vector<std::string>& args, std::vector<std::string>& env) {
+  std::vector<std::string> emulator = emulatorWords();
   std::vector<char*> argv, envp;
+  for (auto& word : emulator) argv.push_back(word.data());
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (auto& e : env) envp.push_back(e.data());
+  // qemu-user hands its environment to the program it runs in reverse
+  // order; reversed here, the program sees the order the run set.
+  if (!emulator.empty()) std::reverse(envp.begin(), envp.end());
   envp.push_back(nullptr);
   ::execve(argv[0], argv.data(), envp.data());
   ::_exit(127);
+}
+
+bool startsUnderEmulator() { return !emulatorWords().empty(); }
+
+void execChecker(const std::string& cwd, std::vector<std::string>& args,
+                 std::vector<std::string>& env) {
+  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+  execCheckerHere(args, env);
 }
 
 namespace {
@@ -129,6 +161,7 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     }
     ::dup2(errors[1], 2);
     for (int fd : {input[0], output[0], output[1], errors[0], errors[1]}) ::close(fd);
+    if (options.closeStandardOutput) ::close(1);
     for (int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);
     if (options.addressSpaceLimit) {
       struct rlimit limit = {rlim_t(options.addressSpaceLimit), rlim_t(options.addressSpaceLimit)};

@@ -21,6 +21,7 @@ struct RunOptions {
   int userId = -1;                       // the run drops to this user and group (POSIX, as root)
   std::string binary;                    // the program to run; empty: the build's (POSIX)
   std::string standardOutput;            // a file for standard output in place of the pipe (POSIX)
+  bool closeStandardOutput = false;      // standard output closed when the program starts (POSIX)
   unsigned long addressSpaceLimit = 0;   // RLIMIT_AS of the run in bytes (POSIX); 0: as inherited
   // RLIMIT_FSIZE of the run in bytes (POSIX), with SIGXFSZ ignored: a write
   // beyond it fails (EFBIG) as a write to a full disk fails. 0: as inherited.
@@ -55,6 +56,11 @@ std::vector<std::string> inheritedEnvironment(bool dropLocale);
 // binary cannot be started.
 [[noreturn]] void execChecker(const std::string& cwd, std::vector<std::string>& args,
                               std::vector<std::string>& env);
+// The same in the working directory the child already has. On a cross
+// build both start the program through the build's emulator.
+[[noreturn]] void execCheckerHere(std::vector<std::string>& args, std::vector<std::string>& env);
+// Whether the program starts under an emulator (a cross build's tests).
+bool startsUnderEmulator();
 // vornachk.log of a run in `cwd`, when it is a regular file: a FIFO of that
 // name would never end.
 std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd);

@@ -113,9 +113,10 @@ TerminalRun runOnTerminal(const TempTree& tree, const TerminalRunOptions& option
   writeAll(master, options.typedAhead);
 
   std::vector<std::string> env = inheritedEnvironment(true);
-  env.push_back("VORNACHK_DRIVE_C=" + tree.root());
+  if (options.mapDriveC) env.push_back("VORNACHK_DRIVE_C=" + tree.root());
+  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
   if (!options.locale.empty()) env.push_back("LC_ALL=" + options.locale);
-  std::vector<std::string> args = {VORNACHK_BINARY};
+  std::vector<std::string> args = {options.binary.empty() ? VORNACHK_BINARY : options.binary};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::string cwd = tree.path(options.cwd);
   pid_t pid = ::fork();

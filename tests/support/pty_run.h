@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/tree.h"
@@ -22,6 +23,9 @@ enum class Interruption {
 struct TerminalRunOptions {
   std::string cwd = "DAXL";           // relative to the tree root
   std::vector<std::string> args;
+  std::string binary;                 // the program to run; empty: the build's
+  bool mapDriveC = true;              // VORNACHK_DRIVE_C is the tree root
+  std::vector<std::pair<std::string, std::string>> env;
   std::string locale = "C.UTF-8";     // LC_ALL of the run; LANG and LC_* are cleared
   std::string typedAhead;             // keys typed before the program starts
   // Once the screen shows this text the program is interrupted, before the

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_attrib_value.h"
 #include "platform/dos/listing_format.h"
+#include "platform/disk/listing_progress.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
@@ -70,7 +71,13 @@ ListingResult listDrive(const Volume& volume, char drive, const std::string& lis
   result.created = true;
   result.hostPath = listingPath;
   ListingOutput out(file);
-  ListingTotals totals = volume.writeListing(drive, out, threads);
+  ListingTotals totals;
+  {
+    // Its line, when a terminal shows one, is gone again before anything
+    // more is told.
+    ListingProgress progress(drive, out);
+    totals = volume.writeListing(drive, out, threads);
+  }
   out.lastLine(listingSummaryLine(totals.files, totals.bytes));
   // What the search reads back must be this file, and no other swapped in
   // under its name: it is held open until then, so that none can be given

@@ -10,6 +10,7 @@
 namespace vorna::os {
 
 // Makes sure descriptors 0, 1 and 2 are open, so no file takes their place.
+// A closed standard output stays one that takes no write.
 void guardStandardDescriptors();
 std::optional<std::string> environment(const char* name);
 // The names of the variables in the environment, in its order; empty where

@@ -9,6 +9,7 @@ namespace vorna::os {
 
 bool standardOutputIsTerminal();
 bool standardInputIsTerminal();
+bool standardErrorIsTerminal();
 // Writes all of it to standard output, unbuffered. A Windows console is
 // given the UTF-8 as UTF-16; elsewhere the bytes go as they are. Gives the
 // system's error when not all of it could be written (a write that takes
@@ -16,6 +17,9 @@ bool standardInputIsTerminal();
 int writeStandardOutput(std::string_view bytes);
 // One line on standard error; errors are ignored.
 void writeStandardError(std::string_view line);
+// The bytes on standard error as they are, no line end added (a line
+// rewritten in place); errors are ignored.
+void writeStandardErrorBytes(std::string_view bytes);
 // Clears the terminal and puts the cursor at the top left.
 void clearConsole();
 // What ends a line on standard output: "\n" on POSIX, "\r\n" on Windows.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/os/file.h"
+#include "platform/volume/walk_counts.h"
 
 namespace vorna {
 
@@ -43,6 +44,16 @@ class ListingOutput {
   // After every piece is finished: the closing line, written directly.
   void lastLine(std::string_view text);
 
+  // One directory read, holding `files` entries that are no directory: told
+  // to the counts that a progress line watches, when one does. Any thread.
+  void walked(std::uint64_t files) {
+    if (!counts_) return;
+    counts_->directories.fetch_add(1, std::memory_order_relaxed);
+    counts_->files.fetch_add(files, std::memory_order_relaxed);
+  }
+  // Before the walk starts: where walked() counts (nullptr: nowhere).
+  void countInto(WalkCounts* counts) { counts_ = counts; }
+
   // A write failed: nothing more is written, and `error` is its errno.
   bool failed() const;
   int error() const;
@@ -60,6 +71,7 @@ class ListingOutput {
   std::size_t held_ = 0;     // bytes in pieces that are not the first
   std::atomic<bool> failed_ = false;
   int error_ = 0;
+  WalkCounts* counts_ = nullptr;
 };
 
 class ListingOutput::Piece {

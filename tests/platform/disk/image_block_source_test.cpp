@@ -12,10 +12,12 @@
 #include "support/tree.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/os/posix/system_calls.h"
 #endif
@@ -89,6 +91,25 @@ TEST(ImageBlockSource, ASparseFileStoresLessThanItsSize) {
   ASSERT_TRUE(source.open(tree.path("sparse.img")));
   EXPECT_EQ(source.size(), 1u << 30);
   EXPECT_LT(source.storedBytes(), 1u << 20);
+}
+
+// An image larger than 4 GiB is read past that mark also by a 32-bit
+// program, whose file offsets would otherwise end at 2 GiB.
+TEST(ImageBlockSource, ReadsBeyondFourGigabytes) {
+  TempTree tree;
+  const std::uint64_t far = (std::uint64_t(9) << 29) + 512;  // 4.5 GiB and a sector
+  const std::string bytes = bytesOf(512);
+  int fd = ::open(tree.path("large.img").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), off_t(far)), ssize_t(bytes.size()))
+      << std::strerror(errno);
+  ::close(fd);
+  ImageBlockSource source;
+  ASSERT_TRUE(source.open(tree.path("large.img")));
+  EXPECT_EQ(source.size(), far + 512);
+  bool ok = false;
+  EXPECT_EQ(readAt(source, far, 512, ok), bytes);
+  EXPECT_TRUE(ok);
 }
 
 TEST(ImageBlockSource, OpensNoFifoOrCharacterDevice) {

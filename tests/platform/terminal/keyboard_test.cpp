@@ -255,10 +255,8 @@ int runInTheBackground(const test::TempTree& tree, std::string_view typed) {
     if (job == 0) {
       ::setpgid(0, 0);
       if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-      char* argv[] = {const_cast<char*>(VORNACHK_BINARY), nullptr};
-      char* envp[] = {drive.data(), nullptr};
-      ::execve(argv[0], argv, envp);
-      ::_exit(127);
+      std::vector<std::string> args = {VORNACHK_BINARY}, env = {drive};
+      test::execCheckerHere(args, env);
     }
     ::setpgid(job, job);
     int status = 0;

@@ -26,7 +26,10 @@ namespace vorna::os {
 void guardStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // A standard output closed when the run starts is held by the null device
+    // opened for reading only, so that every write to it fails (EBADF) as it
+    // would have, and the run tells that no report reached it.
+    int opened = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
     if (opened >= 0 && opened != fd) {
       ::dup2(opened, fd);
       ::close(opened);

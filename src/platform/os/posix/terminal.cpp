@@ -82,6 +82,7 @@ void writeAll(int fd, std::string_view bytes) {
 
 bool standardOutputIsTerminal() { return ::isatty(1) == 1; }
 bool standardInputIsTerminal() { return ::isatty(0) == 1; }
+bool standardErrorIsTerminal() { return ::isatty(2) == 1; }
 
 int writeStandardOutput(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -99,6 +100,8 @@ void writeStandardError(std::string_view line) {
   text += '\n';
   writeAll(2, text);
 }
+
+void writeStandardErrorBytes(std::string_view bytes) { writeAll(2, bytes); }
 
 void clearConsole() { writeStandardOutput("\x1b[H\x1b[2J"); }
 

@@ -137,6 +137,7 @@ void win32::restoreInputMode() {
 
 bool standardOutputIsTerminal() { return isConsole(standardOutput()); }
 bool standardInputIsTerminal() { return isConsole(standardInput()); }
+bool standardErrorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 
 // A pipe or a file gets the bytes as they are.
 DWORD win32::writeToStandardOutput(std::string_view bytes) {
@@ -154,6 +155,12 @@ void writeStandardError(std::string_view line) {
   std::string text(line);
   text += "\r\n";
   writeAll(error, text);
+}
+
+void writeStandardErrorBytes(std::string_view bytes) {
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (!error || error == INVALID_HANDLE_VALUE) return;
+  writeAll(error, bytes);
 }
 
 void clearConsole() {

@@ -74,7 +74,9 @@ class FatWalk {
     files_.clear();
     fat::Entry entry;
     fat::Status status;
+    std::uint64_t filesSeen = 0;
     while ((status = reader.next(entry)) == fat::Status::ok) {
+      if (!entry.isDirectory()) ++filesSeen;
       auto attributes = [&] { return entry.attributes; };
       switch (listingRole(entry.name, entry.isDirectory(), level.pathLength, attributes)) {
         case ListingRole::listed:
@@ -98,6 +100,7 @@ class FatWalk {
       stopped_ = true;
     }
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
+    out_.walked(filesSeen);
     return read;
   }
 

@@ -260,6 +260,7 @@ int Walker::listDirectory(Level& level) {
   foundBytes_.clear();
   found_.clear();
   os::DirEntry entry;
+  std::uint64_t filesSeen = 0;
   while (level.dir.readEntry(entry)) {
     if (isAttributeSidecarName(entry.name)) {
       level.sidecars = true;  // never listed nor entered
@@ -269,12 +270,14 @@ int Walker::listDirectory(Level& level) {
       case FolderEntryKind::none:
         break;
       case FolderEntryKind::file:
+        ++filesSeen;
         considerFile(level, entry.name, std::nullopt);
         break;
       case FolderEntryKind::directory:
         considerSubdirectory(level, entry.name);
         break;
       case FolderEntryKind::unknown:
+        ++filesSeen;  // a link, most often
         considerUnknown(level, entry.name);
         break;
     }
@@ -285,6 +288,7 @@ int Walker::listDirectory(Level& level) {
   walk_.noteFailure(std::string_view(stack_.dosPath()).substr(0, level.pathLength), level.dir);
   commitSubdirectories(level);
   writeFiles();
+  walk_.out().walked(filesSeen);
   return readError;
 }
 
