@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string workingDirectory = canonicalDirectory(input.until('\0'));
   std::string_view path = input.rest();
 
-  DriveTable table = vorna::hostDriveTable(mapped, workingDirectory);
+  DriveTable table = vorna::driveTable(mapped, {}, workingDirectory);
   checkDriveTable(table, mapped, workingDirectory);
   checkResolution(table, path);
   checkPathHelpers(path);
