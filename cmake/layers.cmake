@@ -1,9 +1,18 @@
 # The program is built in layers, each a static library that may use only the
-# layers below it: the system layer, the pure DOS rules and the FAT reader (a
-# pure reader of disk images over a "read N bytes at offset" interface) at the
-# bottom, the platform's services over them, the run's own services (report
-# channel, run control) over those, the phases over the run, and the run
-# driver on top.
+# layers below it. From the bottom:
+#   vornachk_os           the system layer (platform/os/posix or win32)
+#   vornachk_dos          the pure DOS rules (names, paths, bits, CP437, listing lines)
+#   vornachk_fat          the FAT reader, pure, over "read N bytes at offset"
+#   vornachk_volume       the volume seam: what every kind of volume answers
+#   vornachk_folder_volume  host folders as volumes (platform/volume/folder)
+#   vornachk_fat_volume   disk images as volumes (platform/volume/fat)
+#   vornachk_disk         the services of the disk (platform/disk): Disk, files,
+#                         the log, the lister, the drive table
+#   vornachk_terminal     the terminal (platform/terminal): console, keyboard,
+#                         Ctrl-Break and the process's end, for the run alone
+#   vornachk_run          one run: report lines, its end, Esc and Ctrl-Break
+#   vornachk_ctl, vornachk_boards, vornachk_aliases, vornachk_hosts   the phases
+#   vornachk_driver       the run driver and the port's options
 #
 #   vornachk_layer(<name> SOURCES <files>... [DEPENDS <lower layers>...])
 #
@@ -31,14 +40,16 @@ function(vornachk_sources out folder)
 endfunction()
 
 # A build check: no file of the folders named (each without its subfolders)
-# includes a header under `forbidden` (such as "platform/os/"). The link
-# checks cannot see an include that only takes an inline function, a type or
-# a constant, so this looks at the include lines themselves.
+# reaches a header under one of the `forbidden` prefixes (such as
+# "platform/os/"), neither by its own include lines nor through the headers
+# that it includes. The link checks cannot see an include that only takes an
+# inline function, a type or a constant, so this follows the include lines
+# themselves.
 #
-#   vornachk_include_check(<name> FORBIDDEN <prefix> FOLDERS <folders>...
+#   vornachk_include_check(<name> FORBIDDEN <prefix>... FOLDERS <folders>...
 #                          [EXCEPT <files below src>...])
 function(vornachk_include_check name)
-  cmake_parse_arguments(PARSE_ARGV 1 check "" "FORBIDDEN" "FOLDERS;EXCEPT")
+  cmake_parse_arguments(PARSE_ARGV 1 check "" "" "FORBIDDEN;FOLDERS;EXCEPT")
   set(files "")
   foreach(folder ${check_FOLDERS})
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
@@ -48,12 +59,16 @@ function(vornachk_include_check name)
   foreach(excepted ${check_EXCEPT})
     list(REMOVE_ITEM files ${PROJECT_SOURCE_DIR}/src/${excepted})
   endforeach()
+  # Every header may hand on a forbidden include, so a change to any reruns it.
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h)
+  # The prefixes travel as one argument.
+  string(REPLACE ";" "|" forbidden "${check_FORBIDDEN}")
   set(stamp ${CMAKE_BINARY_DIR}/link-checks/${name}.checked)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DFORBIDDEN=${check_FORBIDDEN} -DSTAMP=${stamp}
-            -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake ${files}
-    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
-    COMMENT "Checking that ${check_FOLDERS} include nothing of ${check_FORBIDDEN}"
+    COMMAND ${CMAKE_COMMAND} -DFORBIDDEN=${forbidden} -DROOT=${PROJECT_SOURCE_DIR}/src
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake ${files}
+    DEPENDS ${files} ${headers} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+    COMMENT "Checking that ${check_FOLDERS} reach nothing of ${check_FORBIDDEN}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${stamp})
 endfunction()

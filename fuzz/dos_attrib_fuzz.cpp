@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/volume/host/host_attributes.h"
+#include "platform/volume/folder/folder_attributes.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::optional<std::uint8_t> bits = vorna::bitsFromDosAttrib(value);
   FUZZ_CHECK(bits == model(value));
 
-  vorna::HostEntryFacts facts;
+  vorna::FolderEntryFacts facts;
   facts.isDirectory = factBits & 1;
   facts.ownerMayWrite = factBits & 2;
   if (factBits & 4) facts.fileSystemBits = volumeBits;

@@ -21,8 +21,8 @@
 #include "fuzz_check.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/path_text.h"
-#include "platform/drive_table.h"
-#include "platform/volume/host/host_volume.h"
+#include "platform/disk/drive_table.h"
+#include "platform/volume/folder/folder_volume.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ using vorna::DriveTable;
 char asciiCapital(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-const vorna::HostVolume& hostVolume(const DriveTable& table, char drive) {
-  return static_cast<const vorna::HostVolume&>(table.volume(drive));
+const vorna::FolderVolume& hostVolume(const DriveTable& table, char drive) {
+  return static_cast<const vorna::FolderVolume&>(table.volume(drive));
 }
 
 // A working directory as the system reports it: absolute and canonical.
@@ -88,7 +88,7 @@ void checkDriveTable(const DriveTable& table, const std::array<std::string, 26>&
   if (holder || firstUnmapped) {
     FUZZ_CHECK(current == (holder ? *holder : *firstUnmapped));
     FUZZ_CHECK(table.writeDirectory == workingDirectory);
-    vorna::HostVolume fresh(root(current));
+    vorna::FolderVolume fresh(root(current));
     FUZZ_CHECK(fresh.hostPathOf(table.current.components) == workingDirectory);
   } else {
     FUZZ_CHECK(table.current.drive == 'C');
@@ -136,7 +136,7 @@ void checkResolution(const DriveTable& table, std::string_view path) {
   // On the host, the path stays below its drive's root.
   std::vector<std::string> all = resolved->directories;
   if (!resolved->last.empty()) all.push_back(resolved->last);
-  vorna::HostVolume volume(hostVolume(table, resolved->drive).root());
+  vorna::FolderVolume volume(hostVolume(table, resolved->drive).root());
   const std::string& root = volume.root();
   std::string host = volume.hostPathOf(all);
   FUZZ_CHECK(host.substr(0, root.size()) == root);
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string workingDirectory = canonicalDirectory(input.until('\0'));
   std::string_view path = input.rest();
 
-  DriveTable table = vorna::hostDriveTable(mapped, workingDirectory);
+  DriveTable table = vorna::driveTable(mapped, {}, workingDirectory);
   checkDriveTable(table, mapped, workingDirectory);
   checkResolution(table, path);
   checkPathHelpers(path);

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/key_cut.h"
+#include "platform/terminal/key_cut.h"
 
 namespace {
 

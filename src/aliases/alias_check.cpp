@@ -3,7 +3,7 @@
 #include "aliases/alias_line.h"
 #include "run/control_file_notes.h"
 #include "run/run.h"
-#include "platform/text_file.h"
+#include "platform/disk/text_file.h"
 
 namespace vorna {
 namespace {

@@ -3,26 +3,26 @@
 #include <string>
 
 #include "boards/board_reference.h"
-#include "boards/host_config_reader.h"
+#include "boards/board_config_reader.h"
 #include "boards/news_list_check.h"
 #include "run/control_file_notes.h"
 #include "run/run.h"
-#include "platform/byte_file.h"
+#include "platform/disk/byte_file.h"
 
 namespace vorna {
 namespace {
 
 // Esc while the records are read ends the run with exit code 0. A file that
 // cannot be opened gives no records: an empty table and version 0.
-HostConfiguration readHostConfigurationFile(Run& run) {
+BoardConfiguration readBoardConfigurationFile(Run& run) {
   ByteFile file;
   if (!file.open(run.disk(), "config.ctl")) return {};
-  HostConfiguration config = readHostConfiguration(file, [&run] { run.pollAbort(0); });
+  BoardConfiguration config = readBoardConfiguration(file, [&run] { run.pollAbort(0); });
   file.close();
   return config;
 }
 
-void reportFormatLine(Run& run, HostFormatVersion version) {
+void reportFormatLine(Run& run, BoardFormatVersion version) {
   std::string line = "Reading message board names from CONFIG.CTL file which is DAXL ";
   line += versionText(version);
   line += " format.";
@@ -45,7 +45,7 @@ void messageBoardCrossCheck(Run& run, std::string_view boardName,
     run.reportLine("WARNING: CONFIG.CTL is not found. NEWS.LST can not be checked without it.");
     run.endRun(2);
   }
-  const HostConfiguration config = readHostConfigurationFile(run);
+  const BoardConfiguration config = readBoardConfigurationFile(run);
   reportFormatLine(run, config.version);
   run.reportLine("");
   checkControlFileBoards(run, config.boards, boardName, topicBoardName);

@@ -1,4 +1,4 @@
-// Looking one message-board name up in the host's board table.
+// Looking one message-board name up in the board system's board table.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-// The message boards the host has set up, as read from CONFIG.CTL.
+// The message boards the board's system has set up, as read from CONFIG.CTL.
 #pragma once
 
 #include <array>

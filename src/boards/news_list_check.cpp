@@ -3,7 +3,7 @@
 #include "boards/board_reference.h"
 #include "run/control_file_notes.h"
 #include "run/run.h"
-#include "platform/text_file.h"
+#include "platform/disk/text_file.h"
 
 namespace vorna {
 

@@ -9,7 +9,7 @@
 #include "run/control_file_notes.h"
 #include "run/run.h"
 #include "platform/dos/path_text.h"
-#include "platform/text_file.h"
+#include "platform/disk/text_file.h"
 
 namespace vorna {
 namespace {

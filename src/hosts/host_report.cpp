@@ -5,7 +5,7 @@
 
 #include "run/run.h"
 #include "hosts/x_file_host.h"
-#include "platform/text_file.h"
+#include "platform/disk/text_file.h"
 
 namespace vorna {
 namespace {

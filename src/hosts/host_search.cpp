@@ -6,14 +6,14 @@
 #include "hosts/host_report.h"
 #include "hosts/listing_line.h"
 #include "hosts/x_file_paths.h"
-#include "platform/command.h"
-#include "platform/text_file.h"
+#include "platform/disk/command.h"
+#include "platform/disk/text_file.h"
+#include "platform/disk/written_files.h"
 
 namespace vorna {
 namespace {
 
 constexpr std::string_view kXPattern = "*.x";
-constexpr std::string_view kListingFile = "vornachk.$$$";
 
 // Every X file of one directory, in search order, as `searchDirectory` and
 // the name. A host name holding a backslash is no DOS name: joined to the
@@ -35,7 +35,7 @@ char listedDrive(std::string_view searchDirectory) {
 // The listing was not read back, for the reason `why`: the run cannot end
 // as a pass.
 void tellNotReadBack(Run& run, std::string_view why) {
-  run.tellPort("vornachk: cannot read back the drive listing " + std::string(kListingFile) +
+  run.tellPort("vornachk: cannot read back the drive listing " + std::string(kListingFileName) +
                ": " + std::string(why));
   run.markCheckNotMade();
 }
@@ -46,7 +46,7 @@ void tellNotReadBack(Run& run, std::string_view why) {
 // it is when the name now leads to another file than the one written.
 void scanListing(Run& run, const ListingResult& made, XFilePaths& xFilePaths) {
   TextFile listing;
-  if (!listing.open(run.disk(), kListingFile)) {
+  if (!listing.open(run.disk(), kListingFileName)) {
     // A host failure was told by the disk; any other is told here.
     if (listing.hostFailed()) run.markCheckNotMade();
     else tellNotReadBack(run, "it cannot be opened");
@@ -70,8 +70,8 @@ void scanListing(Run& run, const ListingResult& made, XFilePaths& xFilePaths) {
 void collectFromDriveListing(Run& run, const std::string& searchDirectory,
                              XFilePaths& xFilePaths) {
   Disk& disk = run.disk();
-  ListingResult listing = listDriveInto(disk, listedDrive(searchDirectory), kListingFile);
-  for (const std::string& line : {listing.notMade, listing.hostFailure}) {
+  ListingResult listing = listDriveInto(disk, listedDrive(searchDirectory), kListingFileName);
+  for (const std::string& line : {listing.notMade, listing.passedOver}) {
     if (line.empty()) continue;
     run.tellPort(line);
     run.markCheckNotMade();
@@ -79,12 +79,12 @@ void collectFromDriveListing(Run& run, const std::string& searchDirectory,
   // The listing made is deleted by its own host path, even when the probe
   // that should find it failed; a whole one that it does not find was not
   // read back.
-  std::size_t toldBefore = disk.portNotes().failuresTold();
-  bool found = disk.fileExists(kListingFile);
+  bool probeFailed = false;
+  bool found = disk.fileExists(kListingFileName, &probeFailed);
   if (found) scanListing(run, listing, xFilePaths);
-  else if (listing.complete && disk.portNotes().failuresTold() == toldBefore)
+  else if (listing.complete && !probeFailed)
     tellNotReadBack(run, "it is no longer found");
-  if (found || listing.created) deleteListing(disk, listing, kListingFile);
+  if (found || listing.created) deleteListing(disk, listing, kListingFileName);
 }
 
 }  // namespace

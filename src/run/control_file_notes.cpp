@@ -3,8 +3,8 @@
 #include <string>
 
 #include "run/run.h"
-#include "platform/hidden_file.h"
-#include "platform/text_file.h"
+#include "platform/disk/hidden_file.h"
+#include "platform/disk/text_file.h"
 
 namespace vorna {
 namespace {

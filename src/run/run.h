@@ -7,13 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/disk.h"
-#include "platform/keyboard.h"
-#include "platform/log_file.h"
+#include "platform/disk/disk.h"
+#include "platform/disk/log_file.h"
+#include "platform/terminal/keyboard.h"
 #include "run/exit_codes.h"
 
 namespace vorna {
+
+// Named only: this face of the run carries no header of the system layer, so
+// that a phase that includes it cannot reach the system either.
+class Console;
 
 // What endRun hands a test's end hook when Ctrl-Break ended the run.
 inline constexpr int kEndedByBreak = -1;
@@ -26,6 +29,9 @@ class Run {
 
   // What the run says about the port goes where the disk's notes go.
   Run(Disk& disk, Console& console, Keyboard& keyboard);
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   Disk& disk() { return disk_; }
 
@@ -56,7 +62,7 @@ class Run {
   }
   // Ends the run at once, without a word, when Ctrl-Break has been pressed.
   void honourBreak() {
-    if (keyboard_.breakPressed()) endByBreak();
+    if (keyboard_.breakPressed()) endAfterBreak();
   }
 
   void setEndHook(EndHook hook) { endHook_ = std::move(hook); }
@@ -65,7 +71,7 @@ class Run {
   // `byUser`: Esc ended the run, which keeps the code that DOS gives there.
   [[noreturn]] void finish(int exitCode, bool byUser);
   [[noreturn]] void endByEscape(int exitCode);
-  [[noreturn]] void endByBreak();
+  [[noreturn]] void endAfterBreak();
   // The port's lines about the two copies of the report.
   void tellLogRefused(const std::string& hostPath);
   // Tells which copy of the report could not be written; true when neither

@@ -1,7 +1,8 @@
 #include "run/run.h"
 
-#include "platform/os/process.h"
-#include "platform/os/signals.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/process_end.h"
 
 namespace vorna {
 
@@ -16,13 +17,13 @@ void Run::finish(int exitCode, bool byUser) {
   if (tellLostCopies()) markCheckNotMade();
   if (!byUser) exitCode = finalExitCode(exitCode, disk_.portNotes().anyCheckNotMade());
   if (endHook_) endHook_(exitCode);
-  if (exitCode == kEndedByBreak) os::endByBreak();
-  os::exitProcess(exitCode);
+  if (exitCode == kEndedByBreak) endByBreak();
+  endProcess(exitCode);
 }
 
 void Run::endRun(int exitCode) { finish(exitCode, false); }
 
-void Run::endByBreak() {
+void Run::endAfterBreak() {
   keyboard_.discardWaiting();
   finish(kEndedByBreak, true);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/byte_file.h"
+#include "platform/disk/byte_file.h"
 
 namespace vorna {
 

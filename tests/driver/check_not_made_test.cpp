@@ -15,7 +15,7 @@
 #include <string>
 
 #include "driver/run_driver.h"
-#include "hosts/host_setup.h"
+#include "support/host_setup.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/checker_run.h"
 #include "support/messages.h"

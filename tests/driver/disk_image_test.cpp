@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk/image_block_source.h"
 #include "platform/fat/file_system.h"
-#include "platform/image_block_source.h"
 #include "support/checker_run.h"
 #include "support/run_program.h"
 #include "support/source_files.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "driver/run_driver.h"
-#include "platform/drive_table_setup.h"
+#include "platform/disk/drive_table_setup.h"
 #include "platform/os/posix/system_calls.h"
 #include "image_builder.h"
 #include "support/checker_run.h"

@@ -15,10 +15,6 @@
 namespace vorna::test {
 namespace {
 
-// A good set-up with a long report (a NEWS.LST of boards the host lacks),
-// so that a signal sent once the log holds 32 KiB comes in mid-run.
-constexpr int kLongReportBoards = 20000;
-
 TEST(IgnoredSignals, ASignalIgnoredAtTheStartDoesNotEndTheRun) {
   TempTree tree;
   writeLongReport(tree, kLongReportBoards);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/host_setup.h"
+#include "support/host_setup.h"
 #include "platform/os/directory_lock.h"
 #include "platform/os/posix/system_calls.h"
 #include "support/checker_run.h"

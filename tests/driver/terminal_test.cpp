@@ -9,13 +9,12 @@
 #include "support/long_report.h"
 #include "support/job_shell.h"
 #include "support/pty_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
 
 constexpr std::string_view kClear = "\x1b[H\x1b[2J";
-constexpr std::string_view kChecking = "Checking VORNA.CTL...";
-constexpr std::string_view kMailLogError = "ERROR: Only 'ON' and 'OFF' are valid for this option.";
 
 // A failing line that holds a code-page-437 letter, a window-title sequence
 // and a lone LF, which the line reader keeps inside the line.
@@ -176,11 +175,6 @@ TEST(Terminal, TerminatingSignalsRestoreModes) {
     EXPECT_EQ(run.modesChanged, "") << signal;
   }
 }
-
-// NEWS.LST lines naming boards the host lacks, one report line each: far
-// more than a pipe holds, so the run waits on its reader, the test, and is
-// still going whenever the test looks.
-constexpr int kLongReportBoards = 20000;
 
 // Ctrl-Z hands the terminal back as it was, so that the shell can read its
 // next command line; key mode comes back when the run is continued in the

@@ -7,12 +7,11 @@
 
 #include "support/checker_run_win32.h"
 #include "support/console_win32.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
 
-constexpr std::string_view kChecking = "Checking VORNA.CTL...";
-constexpr std::string_view kMailLogError = "ERROR: Only 'ON' and 'OFF' are valid for this option.";
 
 // A failing line that holds a code-page-437 letter, ESC, BEL, DEL and a lone
 // LF, which the line reader keeps inside the line.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "hosts/host_setup.h"
+#include "support/host_setup.h"
 #include "support/checker_run_win32.h"
 #include "support/messages.h"
 

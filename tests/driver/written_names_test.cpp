@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "hosts/host_setup.h"
+#include "support/host_setup.h"
 #include "platform/os/posix/system_calls.h"
-#include "platform/writable_file.h"
+#include "platform/disk/writable_file.h"
 #include "support/checker_run.h"
 #include "support/messages.h"
 
@@ -177,7 +177,7 @@ TEST(WrittenNames, ADirectoryThatKeepsItsNamesEmptiesOnlyASingleLink) {
     };
     os::OutputFile single, linked;
     bool singleWritten = createForWriting(single, tree.path("single.log")) && single.write("new");
-    bool linkedWritten = createForWriting(linked, tree.path("linked.log"));
+    bool linkedWritten = createForWriting(linked, tree.path("linked.log")).done;
     os::restoreSystemCalls();
     single.close();
     linked.close();

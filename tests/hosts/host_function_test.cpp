@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/command.h"
+#include "platform/disk/command.h"
 #include "platform/os/posix/system_calls.h"
 #include "platform/os/signals.h"
 #endif

@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "host_setup.h"
+#include "support/host_setup.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::string_view kSearching = "Searching for *.X files...";
-constexpr std::string_view kPlural = "The following hosts were found:";
 const Lines kNotFound = {
     "       on your drive. The HOST name in your VORNA.CTL file must be",
     "       spelled exactly as it is in the .X files including case.",

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host_setup.h"
+#include "support/host_setup.h"
 #include "support/messages.h"
 
 namespace vorna::test {
@@ -13,8 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::string_view kSearching = "Searching for *.X files...";
-constexpr std::string_view kPlural = "The following hosts were found:";
 
 Lines found(std::string_view host) {
   return {"", "Your host name \"" + std::string(host) + "\" was found.", "Done"};
@@ -33,7 +31,7 @@ void expectSearch(const CheckerRun& run, int exitCode, const Lines& afterSearchi
   EXPECT_TRUE(run.log->ends_with(logText(expected)));
 }
 
-TEST(HostSearch, CollectsTheUucpInDirectoryInSearchOrder) {
+TEST(FolderSearch, CollectsTheUucpInDirectoryInSearchOrder) {
   TempTree tree;
   writeHostSetup(tree);
   tree.writeFile("UUCP/SPOOL/x0003.X", "U n three\r\n");
@@ -60,7 +58,7 @@ TEST(HostSearch, CollectsTheUucpInDirectoryInSearchOrder) {
   EXPECT_TRUE(tree.exists("DAXL/vornachk.$$$"));
 }
 
-TEST(HostSearch, FallsBackToTheBadSubdirectory) {
+TEST(FolderSearch, FallsBackToTheBadSubdirectory) {
   TempTree tree;
   writeHostSetup(tree, "HOST: gate", false);
   tree.writeFile("UUCP/SPOOL/BAD/b1.X", "U n gate\r\n");
@@ -72,7 +70,7 @@ TEST(HostSearch, FallsBackToTheBadSubdirectory) {
                       found("gate")));
 }
 
-TEST(HostSearch, ListsTheDriveWhenNeitherDirectoryHasXFiles) {
+TEST(FolderSearch, ListsTheDriveWhenNeitherDirectoryHasXFiles) {
   TempTree tree, outside;
   writeHostSetup(tree, "HOST: gate", false);
   tree.writeFile("R.X", "U n root\r\n");
@@ -102,7 +100,7 @@ TEST(HostSearch, ListsTheDriveWhenNeitherDirectoryHasXFiles) {
 }
 
 // The listing is of the drive that UUCPIN: names, or of the current drive.
-TEST(HostSearch, ListsTheDriveThatUucpInNames) {
+TEST(FolderSearch, ListsTheDriveThatUucpInNames) {
   struct Case {
     std::string uucpIn;
     std::string hostLine;
@@ -131,7 +129,7 @@ TEST(HostSearch, ListsTheDriveThatUucpInNames) {
   }
 }
 
-TEST(HostSearch, NoXFileAnywhere) {
+TEST(FolderSearch, NoXFileAnywhere) {
   TempTree tree;
   writeHostSetup(tree, "HOST: gate", false);
   CheckerRun run = runChecker(tree);
@@ -142,7 +140,7 @@ TEST(HostSearch, NoXFileAnywhere) {
 // A listing file that the lister may not write (read-only, read-only by its
 // DOS attribute, a link) is left as it was and read as the listing. Here it
 // also names a directory, C:\UUCP\OUT.X, which is passed over.
-TEST(HostSearch, ReadsAnOldListingItMayNotReplace) {
+TEST(FolderSearch, ReadsAnOldListingItMayNotReplace) {
   const std::string stale =
       "Directory of C:\\UUCP\r\nOUT      X  1\r\nDirectory of C:\\STALE\r\nS        X  1\r\n";
   for (int variant = 0; variant < 3; ++variant) {
@@ -175,7 +173,7 @@ TEST(HostSearch, ReadsAnOldListingItMayNotReplace) {
 // A hidden listing file beside a normal one spelt in other case: the lister
 // writes the normal one, which the probe sees, and reads its own listing
 // rather than the old one; the hidden file is left as it was.
-TEST(HostSearch, WritesTheNormalListingFileBesideAHiddenOne) {
+TEST(FolderSearch, WritesTheNormalListingFileBesideAHiddenOne) {
   const std::string stale = "Directory of C:\\STALE\r\nS        X  1\r\n";
   TempTree tree;
   writeHostSetup(tree, "HOST: real", false);
@@ -194,7 +192,7 @@ TEST(HostSearch, WritesTheNormalListingFileBesideAHiddenOne) {
 
 // At most 500 paths, from the directory or from the listing; the listing is
 // deleted all the same.
-TEST(HostSearch, FiveHundredPathsAtMost) {
+TEST(FolderSearch, FiveHundredPathsAtMost) {
   for (bool direct : {true, false}) {
     TempTree tree;
     writeHostSetup(tree, "HOST: gate", direct);  // X0001.X sorts after the empty ones

@@ -10,6 +10,12 @@
 
 namespace vorna::test {
 
+// Boards enough for a report far longer than a pipe holds, so that the run
+// waits on its reader and is still going whenever a test looks or signals.
+inline constexpr int kLongReportBoards = 20000;
+// Boards enough for some 8 MB of report, far more than one console block.
+inline constexpr int kVeryLongReportBoards = 100000;
+
 // CONFIG.CTL with one board and a NEWS.LST of `boards` others.
 inline void writeUnknownBoards(const TempTree& tree, int boards) {
   tree.writeFile("DAXL/CONFIG.CTL", versionRecord(1, 2) + boardRecord("GENERAL"));

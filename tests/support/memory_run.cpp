@@ -1,6 +1,7 @@
 #include "support/memory_run.h"
 
 #include "support/checker_run.h"
+#include "support/folder_drives.h"
 
 #include <algorithm>
 #include <array>

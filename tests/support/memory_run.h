@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/console.h"
+#include "platform/os/signals.h"
+#include "platform/terminal/keyboard.h"
 #include "run/run.h"
 #include "support/tree.h"
 

@@ -22,6 +22,12 @@ inline std::vector<std::string> noControlFileLines() {
           "       You should use VORNA.CTL for your main VORNA control file."};
 }
 
+inline constexpr std::string_view kChecking = "Checking VORNA.CTL...";
+inline constexpr std::string_view kMailLogError =
+    "ERROR: Only 'ON' and 'OFF' are valid for this option.";
+inline constexpr std::string_view kSearching = "Searching for *.X files...";
+inline constexpr std::string_view kPlural = "The following hosts were found:";
+
 inline constexpr std::string_view kPleaseCorrect =
     "Please correct these errors in VORNA.CTL and run VORNACHK again.";
 

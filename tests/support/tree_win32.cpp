@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/volume/host/host_attributes.h"
+#include "platform/volume/folder/folder_attributes.h"
 
 namespace vorna::test {
 namespace {

@@ -53,7 +53,8 @@ class OutputFile {
   ~OutputFile();
 
   // Creates a new file under a free name, exclusively and without following
-  // a link; false when the name is taken or cannot be had. A umask that
+  // a link; false when the name is taken or cannot be had, the error then
+  // noted for takeError. A umask that
   // leaves the new file no write permission does not keep the run from
   // writing it, and the owner's read and write bits are given back, as a
   // file that DOS creates is never read-only and the run reads its listing
@@ -61,12 +62,13 @@ class OutputFile {
   // name it for removal before memory can run out.
   bool create(const std::string& hostPath);
   // Opens the regular file of that name as it is, never through a link and
-  // never creating one; false for anything else.
+  // never creating one; false for anything else, the error noted as for create.
   bool openExisting(const std::string& hostPath);
   void close();
   bool isOpen() const;
-  // What the open file is, asked of the file itself and not of its name.
-  std::optional<EntryStat> stat() const;
+  // What the open file is, asked of the file itself and not of its name; a
+  // failure is noted as for create.
+  std::optional<EntryStat> stat();
   // What it was when it was created or opened (no call made); nothing when
   // none is open or where the system does not tell (Windows).
   std::optional<EntryStat> openedAs() const;
@@ -76,11 +78,16 @@ class OutputFile {
   // on Windows, which tells no number.
   void holdIdentity();
   std::optional<std::string> dosAttrib() const;
+  // Cuts the file to nothing; a failure is noted as for create.
   bool empty();
   // Writes both pieces with one system call; false when not all was written,
   // with the system's error in lastError().
   bool write(std::string_view first, std::string_view second = {});
   int lastError() const;
+  // The error of the creates, opens, stats and cuts that failed since the
+  // last call (errno, or GetLastError on Windows); 0 when none did, or when
+  // one failed for no error of the system's (a name that is no regular file).
+  int takeError() { return error_.take(); }
   // Makes the open file a temporary one that the system itself removes when
   // the process ends by any way, killed included, unless unlinkFile has
   // deleted it before; until then it stays where it is, to be closed, read
@@ -95,17 +102,20 @@ class OutputFile {
 
  private:
   std::unique_ptr<State> state_;
+  CallError error_;
 };
 
 // The entry a host path names itself (a symbolic link is not followed), and
-// its user.DOSATTRIB value.
-std::optional<EntryStat> linkStat(const std::string& hostPath);
+// its user.DOSATTRIB value. These calls on names hold no object that could
+// keep an error: the system's error of a failure is put in `error`, when
+// given.
+std::optional<EntryStat> linkStat(const std::string& hostPath, int* error = nullptr);
 std::optional<std::string> linkDosAttrib(const std::string& hostPath);
-bool unlinkFile(const std::string& hostPath);
+bool unlinkFile(const std::string& hostPath, int* error = nullptr);
 
 // What removing a file's name came to: `namesFixed` when the directory lets
 // nobody change its names (EACCES, EPERM), so that none can be swapped in.
 enum class NameRemoval { removed, absent, namesFixed, failed };
-NameRemoval removeFileName(const std::string& hostPath);
+NameRemoval removeFileName(const std::string& hostPath, int* error = nullptr);
 
 }  // namespace vorna::os

@@ -21,7 +21,6 @@ class ImageFile {
   // opened or its size cannot be had.
   bool open(const std::string& hostPath);
   void close();
-  bool isOpen() const;
   // Reads exactly `size` bytes at `offset`; false on an error or when the
   // file ends first (it shrank), with the system's error in lastError()
   // (0 for an early end).

@@ -13,8 +13,6 @@ namespace vorna::os {
 // A closed standard output stays one that takes no write.
 void guardStandardDescriptors();
 std::optional<std::string> environment(const char* name);
-// Environment names are told apart by letter case (POSIX) or not (Windows).
-bool environmentIsCaseSensitive();
 // The names of the variables in the environment, in its order; empty where
 // names are not told apart by case (Windows), as no spelling is then missed.
 std::vector<std::string> environmentNames();
@@ -49,9 +47,6 @@ std::string errorText(int error);
 // it, a name that cannot be. Any other (an I/O error, memory or descriptors
 // run out, a value too large) is the host failing, which DOS has no word for.
 bool answersDosQuestion(int error);
-// The error of the calling thread's last failed system call, and none.
-int lastSystemError();
-void clearSystemError();
 
 // A moment on the local calendar and clock, as a "dir" listing shows it.
 struct LocalTime {

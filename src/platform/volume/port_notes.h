@@ -27,7 +27,7 @@ class PortNotes {
   }
   void checkNotMade() { checkNotMade_ = true; }
   // A check could not be made, or a DOS question could not be answered.
-  bool anyCheckNotMade() const { return checkNotMade_ || failuresTold_ != 0; }
+  bool anyCheckNotMade() const { return checkNotMade_ || failureTold_; }
 
   // A DOS question that a volume could not answer: "vornachk: cannot
   // <operation> <DOS path> (<where>): <why>", and the run cannot end as a
@@ -37,16 +37,14 @@ class PortNotes {
     std::string line = "vornachk: cannot ";
     line.append(operation).append(" ").append(dosPath);
     line.append(" (").append(failure.where).append("): ").append(failure.why);
-    ++failuresTold_;
+    failureTold_ = true;
     tell(line);
   }
-  // How many such failures were told so far.
-  std::size_t failuresTold() const { return failuresTold_; }
 
  private:
   Writer write_;
   bool checkNotMade_ = false;
-  std::size_t failuresTold_ = 0;
+  bool failureTold_ = false;
 };
 
 }  // namespace vorna

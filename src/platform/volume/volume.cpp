@@ -9,4 +9,12 @@ std::string Volume::describe(VolumePath path) const {
   return shown;
 }
 
+std::optional<HiddenFile> Volume::hiddenFile(VolumePath, std::string_view) const {
+  return std::nullopt;
+}
+
+std::optional<std::string> Volume::hostFolderOf(VolumePath) const { return std::nullopt; }
+
+void Volume::setCurrentDirectory(std::vector<std::string>, std::string) {}
+
 }  // namespace vorna

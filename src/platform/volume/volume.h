@@ -1,8 +1,9 @@
 // A drive is a volume: the few questions DOS asks of a drive, answered by a
 // host folder here, and as well by a FAT file system read from a disk image.
 // Everything above (path resolution, the run's one current search, the
-// probes, text and byte files, the drive listing) asks a volume and nothing
-// else. A directory is named by the stored names that lead to it from the
+// probes, text and byte files, the drive listing, the trace and the hints
+// about hidden files) asks a volume and nothing else; only the code that
+// makes the volumes knows their kinds. A directory is named by the stored names that lead to it from the
 // volume's root, so that each volume finds it again in its own way (a host
 // path, a first cluster).
 #pragma once
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/listing_format.h"
@@ -53,6 +55,14 @@ class EntrySearch {
   // The first failure since the last take; the search read on as if the
   // entry or the rest of the directory were not there.
   virtual std::optional<VolumeFailure> takeFailure() = 0;
+};
+
+// Why DOS does not see a regular file that the volume holds: a user who
+// finds it with ls, or in a tool of the image, cannot guess that its DOS bits
+// hide it.
+struct HiddenFile {
+  std::string hostPath;  // where it is, in words for a user of the host
+  std::string why;       // "its user.DOSATTRIB marks it hidden", and so on
 };
 
 // Which file of the host an open file is: its device and its number there.
@@ -124,6 +134,20 @@ class Volume {
   virtual ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const = 0;
   // How an entry's `modified` value shows in the listing.
   virtual ListingStamp stampOf(std::int64_t modified) const = 0;
+  // The first regular file of `directory`, in search order, that matches
+  // `pattern` and that DOS sees as hidden or system, and why, where the
+  // volume can tell more than the attribute byte; nothing by default, where
+  // the bits are the volume's own and the byte alone says it.
+  virtual std::optional<HiddenFile> hiddenFile(VolumePath directory,
+                                               std::string_view pattern) const;
+  // The host folder that `directory` is, when the volume is a folder of the
+  // host's own; nothing inside an image.
+  virtual std::optional<std::string> hostFolderOf(VolumePath directory) const;
+  // The run's current directory is `components` of this volume, which the
+  // host reaches as `hostPath` (empty: the current directory is elsewhere).
+  // Only a volume of host folders takes the short way there; others need not
+  // know.
+  virtual void setCurrentDirectory(std::vector<std::string> components, std::string hostPath);
   // Where the directory or entry that these stored names lead to is, in
   // words for a user of the host: a host path, or the image and the path in
   // it. By default the path on the volume, "\UUCP\SPOOL".

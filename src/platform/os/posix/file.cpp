@@ -147,7 +147,10 @@ bool OutputFile::create(const std::string& hostPath) {
   struct stat st;
   int fd = regularFileOnly(
       systemCalls().open(hostPath.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666), st);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_.note(errno);
+    return false;
+  }
   // The descriptor writes whatever the mode says; the owner's bits are for
   // the probes, the read-back of the listing by its name, and the next run,
   // which would take a file without the write bit for a read-only one.
@@ -163,9 +166,15 @@ bool OutputFile::openExisting(const std::string& hostPath) {
   close();
   struct stat st;
   // Anything but a regular file is not even opened.
-  if (systemCalls().lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (systemCalls().lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_.note(errno);
+    return false;
+  }
   int fd = regularFileOnly(systemCalls().open(hostPath.c_str(), kWriteFlags, 0), st);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_.note(errno);
+    return false;
+  }
   if (!state_) state_ = std::make_unique<State>();
   closeDescriptor(state_->held);
   *state_ = State{fd, 0, statFacts(st)};
@@ -182,9 +191,13 @@ void OutputFile::close() {
 
 bool OutputFile::isOpen() const { return state_ && state_->fd >= 0; }
 
-std::optional<EntryStat> OutputFile::stat() const {
+std::optional<EntryStat> OutputFile::stat() {
   struct stat st;
-  if (!isOpen() || systemCalls().fstat(state_->fd, &st) != 0) return std::nullopt;
+  if (!isOpen()) return std::nullopt;
+  if (systemCalls().fstat(state_->fd, &st) != 0) {
+    error_.note(errno);
+    return std::nullopt;
+  }
   return statFacts(st);
 }
 
@@ -194,7 +207,12 @@ std::optional<std::string> OutputFile::dosAttrib() const {
   return attribValue(systemCalls().getDosAttrib(state_->fd, buffer, sizeof buffer), buffer);
 }
 
-bool OutputFile::empty() { return isOpen() && systemCalls().ftruncate(state_->fd, 0) == 0; }
+bool OutputFile::empty() {
+  if (!isOpen()) return false;
+  if (systemCalls().ftruncate(state_->fd, 0) == 0) return true;
+  error_.note(errno);
+  return false;
+}
 
 bool OutputFile::write(std::string_view first, std::string_view second) {
   if (!isOpen()) return false;
@@ -234,9 +252,12 @@ void OutputFile::removeAtProcessEnd() {}
 
 // ---- Names ---------------------------------------------------------------
 
-std::optional<EntryStat> linkStat(const std::string& hostPath) {
+std::optional<EntryStat> linkStat(const std::string& hostPath, int* error) {
   struct stat st;
-  if (systemCalls().lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  if (systemCalls().lstat(hostPath.c_str(), &st) != 0) {
+    if (error) *error = errno;
+    return std::nullopt;
+  }
   return statFacts(st);
 }
 
@@ -246,12 +267,15 @@ std::optional<std::string> linkDosAttrib(const std::string& hostPath) {
       systemCalls().getPathDosAttrib(hostPath.c_str(), false, buffer, sizeof buffer), buffer);
 }
 
-bool unlinkFile(const std::string& hostPath) {
-  return systemCalls().unlink(hostPath.c_str()) == 0;
+bool unlinkFile(const std::string& hostPath, int* error) {
+  if (systemCalls().unlink(hostPath.c_str()) == 0) return true;
+  if (error) *error = errno;
+  return false;
 }
 
-NameRemoval removeFileName(const std::string& hostPath) {
+NameRemoval removeFileName(const std::string& hostPath, int* error) {
   if (systemCalls().unlink(hostPath.c_str()) == 0) return NameRemoval::removed;
+  if (error) *error = errno;
   switch (errno) {
     case ENOENT: return NameRemoval::absent;
     case EACCES: case EPERM: return NameRemoval::namesFixed;

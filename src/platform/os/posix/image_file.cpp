@@ -61,8 +61,6 @@ void ImageFile::close() {
   state_->size = 0;
 }
 
-bool ImageFile::isOpen() const { return state_->fd >= 0; }
-
 bool ImageFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
   auto* bytes = static_cast<char*>(buffer);
   while (size > 0) {

@@ -43,8 +43,6 @@ std::optional<std::string> environment(const char* name) {
   return std::string(value);
 }
 
-bool environmentIsCaseSensitive() { return true; }
-
 std::vector<std::string> environmentNames() {
   std::vector<std::string> names;
   for (char** entry = environ; entry && *entry; ++entry) {
@@ -159,10 +157,6 @@ bool answersDosQuestion(int error) {
       return false;
   }
 }
-
-int lastSystemError() { return errno; }
-
-void clearSystemError() { errno = 0; }
 
 std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch) {
   time_t moment = time_t(secondsSinceEpoch);

@@ -161,7 +161,10 @@ bool OutputFile::create(const std::string& hostPath) {
   close();
   if (!state_) state_ = std::make_unique<State>();  // before the file exists
   HANDLE handle = fitForWriting(openForWriting(hostPath, CREATE_NEW));
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_.note(int(::GetLastError()));
+    return false;
+  }
   state_->handle = handle;
   state_->error = 0;
   return true;
@@ -171,7 +174,10 @@ bool OutputFile::openExisting(const std::string& hostPath) {
   close();
   // A read-only file ends here.
   HANDLE handle = fitForWriting(openForWriting(hostPath, OPEN_EXISTING));
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_.note(int(::GetLastError()));
+    return false;
+  }
   if (!state_) state_ = std::make_unique<State>();
   state_->handle = handle;
   state_->error = 0;
@@ -188,9 +194,13 @@ void OutputFile::holdIdentity() {}
 
 bool OutputFile::isOpen() const { return state_ && state_->handle != INVALID_HANDLE_VALUE; }
 
-std::optional<EntryStat> OutputFile::stat() const {
+std::optional<EntryStat> OutputFile::stat() {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!isOpen() || !::GetFileInformationByHandle(state_->handle, &info)) return std::nullopt;
+  if (!isOpen()) return std::nullopt;
+  if (!::GetFileInformationByHandle(state_->handle, &info)) {
+    error_.note(int(::GetLastError()));
+    return std::nullopt;
+  }
   EntryStat facts = factsFromAttributes(info.dwFileAttributes,
                                         joinHalves(info.nFileSizeHigh, info.nFileSizeLow),
                                         info.ftLastWriteTime);
@@ -201,7 +211,12 @@ std::optional<EntryStat> OutputFile::stat() const {
 
 std::optional<std::string> OutputFile::dosAttrib() const { return std::nullopt; }
 
-bool OutputFile::empty() { return isOpen() && ::SetEndOfFile(state_->handle); }
+bool OutputFile::empty() {
+  if (!isOpen()) return false;
+  if (::SetEndOfFile(state_->handle)) return true;
+  error_.note(int(::GetLastError()));
+  return false;
+}
 
 bool OutputFile::write(std::string_view first, std::string_view second) {
   if (!isOpen()) return false;
@@ -233,10 +248,12 @@ void OutputFile::removeAtProcessEnd() {
 
 // ---- Names ---------------------------------------------------------------
 
-std::optional<EntryStat> linkStat(const std::string& hostPath) {
+std::optional<EntryStat> linkStat(const std::string& hostPath, int* error) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(widePath(hostPath).c_str(), GetFileExInfoStandard, &data))
+  if (!::GetFileAttributesExW(widePath(hostPath).c_str(), GetFileExInfoStandard, &data)) {
+    if (error) *error = int(::GetLastError());
     return std::nullopt;
+  }
   EntryStat facts = factsFromAttributes(
       data.dwFileAttributes, joinHalves(data.nFileSizeHigh, data.nFileSizeLow),
       data.ftLastWriteTime);
@@ -249,9 +266,10 @@ std::optional<std::string> linkDosAttrib(const std::string&) { return std::nullo
 
 // A held file stays under its name until its hold is closed, which the
 // deletion does at once, so the name is free again.
-NameRemoval removeFileName(const std::string& hostPath) {
+NameRemoval removeFileName(const std::string& hostPath, int* error) {
   bool held = namesHeldFile(hostPath);
   if (!::DeleteFileW(widePath(hostPath).c_str())) {
+    if (error) *error = int(::GetLastError());
     switch (::GetLastError()) {
       case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return NameRemoval::absent;
       case ERROR_ACCESS_DENIED: return NameRemoval::namesFixed;
@@ -262,8 +280,8 @@ NameRemoval removeFileName(const std::string& hostPath) {
   return NameRemoval::removed;
 }
 
-bool unlinkFile(const std::string& hostPath) {
-  return removeFileName(hostPath) == NameRemoval::removed;
+bool unlinkFile(const std::string& hostPath, int* error) {
+  return removeFileName(hostPath, error) == NameRemoval::removed;
 }
 
 }  // namespace vorna::os

@@ -145,8 +145,6 @@ void ImageFile::close() {
   state_->size = 0;
 }
 
-bool ImageFile::isOpen() const { return state_->handle != INVALID_HANDLE_VALUE; }
-
 bool ImageFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
   if (state_->handle == INVALID_HANDLE_VALUE) return false;
   auto* bytes = static_cast<char*>(buffer);

@@ -32,8 +32,6 @@ std::optional<std::string> environment(const char* name) {
   }
 }
 
-bool environmentIsCaseSensitive() { return false; }
-
 std::vector<std::string> environmentNames() { return {}; }
 
 std::optional<std::string> workingDirectory(int& error) {
@@ -171,10 +169,6 @@ bool answersDosQuestion(int error) {
       return false;
   }
 }
-
-int lastSystemError() { return int(::GetLastError()); }
-
-void clearSystemError() { ::SetLastError(ERROR_SUCCESS); }
 
 std::optional<LocalTime> localTime(std::int64_t secondsSinceEpoch) {
   // FILETIME counts from 1601 and ends in the year 30828.

@@ -1,0 +1,130 @@
+#include "platform/disk/drive_table_setup.h"
+
+#include <array>
+
+#include "platform/dos/dos_name.h"
+#include "platform/disk/image_drive.h"
+#include "platform/os/process.h"
+
+namespace vorna {
+namespace {
+
+std::string variableName(std::string_view prefix, char letter) {
+  std::string name(prefix);
+  name += letter;
+  return name;
+}
+
+// A variable spelt in any other case than the capital one is not read, so
+// that a mapping means the same on every system; the operator is told,
+// since it looks like one.
+void noteMisspeltVariables(char letter, const std::vector<std::string>& names,
+                           std::vector<std::string>& notes) {
+  std::string capital = variableName("VORNACHK_DRIVE_", letter);
+  for (const std::string& name : names) {
+    if (name == capital || !sameNameIgnoringCase(name, capital)) continue;
+    std::string note = "vornachk: ";
+    note.append(name).append(" is not read; the variable is ").append(capital);
+    notes.push_back(std::move(note));
+  }
+}
+
+// VORNACHK_PARTITION_<L>: the partition of an image drive, as Linux numbers
+// them; 0 (the first primary FAT partition) when not set. False for a value
+// that is no number from 1 to 99.
+bool partitionOf(char letter, unsigned& partition, std::string& fault) {
+  std::string name = variableName("VORNACHK_PARTITION_", letter);
+  auto value = os::environment(name.c_str());
+  partition = 0;
+  if (!value || value->empty()) return true;
+  unsigned number = 0;
+  for (char c : *value) {
+    if (c < '0' || c > '9' || number > 9) {
+      number = 0;
+      break;
+    }
+    number = number * 10 + unsigned(c - '0');
+  }
+  if (number == 0) {
+    fault = "vornachk: " + name + "=" + *value + " is not a partition number (1 to 99)";
+    return false;
+  }
+  partition = number;
+  return true;
+}
+
+// An image drive has no host folder to start in: without VORNACHK_CWD, a
+// run outside every folder drive would look for the board on the host root.
+std::optional<std::string> imageWithoutCurrentDirectory(const DriveTable& table) {
+  if (table.letter(table.current.drive).mapped) return std::nullopt;
+  char letter = 'A';
+  while (letter <= 'Z' && !table.letter(letter).image) ++letter;
+  if (letter > 'Z') return std::nullopt;
+  std::string note = "vornachk: the current directory lies in no directory drive; "
+                     "VORNACHK_CWD names the board's directory on an image, such as "
+                     "VORNACHK_CWD='";
+  note.append(1, letter).append(":\\DAXL'");
+  return note;
+}
+
+}  // namespace
+
+DriveSetup driveSetupFromEnvironment() {
+  DriveSetup setup;
+  std::array<std::string, 26> mapped;
+  std::array<std::unique_ptr<Volume>, 26> images;
+  std::array<DriveVariable, 26> variables{};
+  const std::vector<std::string> names = os::environmentNames();
+  for (std::size_t i = 0; i < 26; ++i) {
+    char letter = char('A' + i);
+    std::string name = variableName("VORNACHK_DRIVE_", letter);
+    auto value = os::environment(name.c_str());
+    noteMisspeltVariables(letter, names, setup.notes);
+    if (!value || value->empty()) {
+      if (value) variables[i] = DriveVariable::empty;
+      mapped[i] = os::unmappedDriveRoot(letter);
+      continue;
+    }
+    variables[i] = DriveVariable::given;
+    if (!os::isDirectory(*value)) {
+      // A regular file or a block device is a disk image.
+      std::string fault;
+      unsigned partition = 0;
+      std::optional<ImageDrive> image;
+      if (partitionOf(letter, partition, fault)) image = openImageDrive(*value, partition);
+      if (image && image->volume) {
+        images[i] = std::move(image->volume);
+        continue;
+      }
+      if (fault.empty()) {
+        fault = "vornachk: " + name + "=" + *value;
+        fault += image ? ": " + image->problem : " does not name a directory";
+      }
+      if (!setup.fault) setup.fault = std::move(fault);
+    }
+    mapped[i] = os::canonicalPath(*value);
+  }
+  // Without the current directory no DOS path can be told apart from
+  // another: the run stops before anything.
+  int error = 0;
+  auto workingDirectory = os::workingDirectory(error);
+  if (!workingDirectory) {
+    setup.fault = "vornachk: cannot read the current directory: " + os::errorText(error);
+    return setup;
+  }
+  // The current directory is reached as ".", however deep it lies.
+  setup.table =
+      driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'), variables);
+  if (setup.fault) return setup;
+  // VORNACHK_CWD names the DOS current directory in place of the process's.
+  auto given = os::environment("VORNACHK_CWD");
+  if (given && !given->empty()) {
+    if (!enterCurrentDirectory(setup.table, *given))
+      setup.fault = "vornachk: VORNACHK_CWD=" + *given + " does not name an existing directory";
+  } else if (auto note = imageWithoutCurrentDirectory(setup.table)) {
+    setup.notes.push_back(std::move(*note));
+  }
+  return setup;
+}
+
+}  // namespace vorna
