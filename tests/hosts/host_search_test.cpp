@@ -31,7 +31,7 @@ void expectSearch(const CheckerRun& run, int exitCode, const Lines& afterSearchi
   EXPECT_TRUE(run.log->ends_with(logText(expected)));
 }
 
-TEST(FolderSearch, CollectsTheUucpInDirectoryInSearchOrder) {
+TEST(HostSearch, CollectsTheUucpInDirectoryInSearchOrder) {
   TempTree tree;
   writeHostSetup(tree);
   tree.writeFile("UUCP/SPOOL/x0003.X", "U n three\r\n");
@@ -58,7 +58,7 @@ TEST(FolderSearch, CollectsTheUucpInDirectoryInSearchOrder) {
   EXPECT_TRUE(tree.exists("DAXL/vornachk.$$$"));
 }
 
-TEST(FolderSearch, FallsBackToTheBadSubdirectory) {
+TEST(HostSearch, FallsBackToTheBadSubdirectory) {
   TempTree tree;
   writeHostSetup(tree, "HOST: gate", false);
   tree.writeFile("UUCP/SPOOL/BAD/b1.X", "U n gate\r\n");
@@ -70,7 +70,7 @@ TEST(FolderSearch, FallsBackToTheBadSubdirectory) {
                       found("gate")));
 }
 
-TEST(FolderSearch, ListsTheDriveWhenNeitherDirectoryHasXFiles) {
+TEST(HostSearch, ListsTheDriveWhenNeitherDirectoryHasXFiles) {
   TempTree tree, outside;
   writeHostSetup(tree, "HOST: gate", false);
   tree.writeFile("R.X", "U n root\r\n");
@@ -100,7 +100,7 @@ TEST(FolderSearch, ListsTheDriveWhenNeitherDirectoryHasXFiles) {
 }
 
 // The listing is of the drive that UUCPIN: names, or of the current drive.
-TEST(FolderSearch, ListsTheDriveThatUucpInNames) {
+TEST(HostSearch, ListsTheDriveThatUucpInNames) {
   struct Case {
     std::string uucpIn;
     std::string hostLine;
@@ -129,7 +129,7 @@ TEST(FolderSearch, ListsTheDriveThatUucpInNames) {
   }
 }
 
-TEST(FolderSearch, NoXFileAnywhere) {
+TEST(HostSearch, NoXFileAnywhere) {
   TempTree tree;
   writeHostSetup(tree, "HOST: gate", false);
   CheckerRun run = runChecker(tree);
@@ -140,7 +140,7 @@ TEST(FolderSearch, NoXFileAnywhere) {
 // A listing file that the lister may not write (read-only, read-only by its
 // DOS attribute, a link) is left as it was and read as the listing. Here it
 // also names a directory, C:\UUCP\OUT.X, which is passed over.
-TEST(FolderSearch, ReadsAnOldListingItMayNotReplace) {
+TEST(HostSearch, ReadsAnOldListingItMayNotReplace) {
   const std::string stale =
       "Directory of C:\\UUCP\r\nOUT      X  1\r\nDirectory of C:\\STALE\r\nS        X  1\r\n";
   for (int variant = 0; variant < 3; ++variant) {
@@ -173,7 +173,7 @@ TEST(FolderSearch, ReadsAnOldListingItMayNotReplace) {
 // A hidden listing file beside a normal one spelt in other case: the lister
 // writes the normal one, which the probe sees, and reads its own listing
 // rather than the old one; the hidden file is left as it was.
-TEST(FolderSearch, WritesTheNormalListingFileBesideAHiddenOne) {
+TEST(HostSearch, WritesTheNormalListingFileBesideAHiddenOne) {
   const std::string stale = "Directory of C:\\STALE\r\nS        X  1\r\n";
   TempTree tree;
   writeHostSetup(tree, "HOST: real", false);
@@ -192,7 +192,7 @@ TEST(FolderSearch, WritesTheNormalListingFileBesideAHiddenOne) {
 
 // At most 500 paths, from the directory or from the listing; the listing is
 // deleted all the same.
-TEST(FolderSearch, FiveHundredPathsAtMost) {
+TEST(HostSearch, FiveHundredPathsAtMost) {
   for (bool direct : {true, false}) {
     TempTree tree;
     writeHostSetup(tree, "HOST: gate", direct);  // X0001.X sorts after the empty ones
