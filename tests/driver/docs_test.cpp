@@ -79,7 +79,7 @@ TEST(Docs, TheReadmesImageRecipePrintsTheExampleReport) {
   tree.makeDir("source/build");
   tree.makeDir("tmp");
   tree.symlink(examplesDir().string(), "source/examples");
-  tree.symlink(VORNACHK_BINARY, "source/build/vornachk");
+  placeChecker(tree, "source/build/vornachk");
   ShellRun run = runShell(tree, replaced(recipe, "/tmp/", tree.path("tmp") + "/"), "source");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.errors, "");
@@ -96,7 +96,7 @@ TEST(Docs, TheInstalledReadmesExampleRunsFollowOneAnother) {
   tree.makeDir("doc");
   tree.makeDir("bin");
   tree.symlink(examplesDir().string(), "doc/examples");
-  tree.symlink(VORNACHK_BINARY, "bin/vornachk");
+  placeChecker(tree, "bin/vornachk");
   std::string commands = replaced(snippets, "/tmp/drive-c", tree.path("drive-c"));
   commands = replaced(commands, "/usr/share/doc/vornachk", tree.path("doc"));
   ShellRun run = runShell(tree, commands, "", tree.path("bin"));

@@ -82,6 +82,19 @@ void execCheckerHere(std::vector<std::string>& args, std::vector<std::string>& e
 
 bool startsUnderEmulator() { return !emulatorWords().empty(); }
 
+void placeChecker(const TempTree& tree, std::string_view relative) {
+  std::vector<std::string> emulator = emulatorWords();
+  if (emulator.empty()) {
+    tree.symlink(VORNACHK_BINARY, relative);
+    return;
+  }
+  std::string script = "#!/bin/sh\nexec";
+  for (const std::string& word : emulator) script += " '" + word + "'";
+  script += " '" VORNACHK_BINARY "' \"$@\"\n";
+  tree.writeFile(relative, script);
+  tree.setMode(relative, 0755);
+}
+
 void execChecker(const std::string& cwd, std::vector<std::string>& args,
                  std::vector<std::string>& env) {
   if (::chdir(cwd.c_str()) != 0) ::_exit(126);

@@ -61,6 +61,10 @@ std::vector<std::string> inheritedEnvironment(bool dropLocale);
 [[noreturn]] void execCheckerHere(std::vector<std::string>& args, std::vector<std::string>& env);
 // Whether the program starts under an emulator (a cross build's tests).
 bool startsUnderEmulator();
+// The build's checker as `relative` in `tree`, for commands that a shell
+// runs by name: a link to it, or on a cross build a script that starts it
+// through the emulator.
+void placeChecker(const TempTree& tree, std::string_view relative);
 // vornachk.log of a run in `cwd`, when it is a regular file: a FIFO of that
 // name would never end.
 std::optional<std::string> runLog(const TempTree& tree, const std::string& cwd);
