@@ -4,7 +4,6 @@
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
-#include "platform/disk/directory_component.h"
 #include "platform/os/host_path.h"
 #include "platform/disk/written_files.h"
 
@@ -43,9 +42,8 @@ bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view do
 std::optional<std::string> Disk::findDirectory(const Volume& volume, VolumePath parent,
                                                const std::string& name, std::string_view dosPath,
                                                bool* hostFailed) const {
-  std::optional<VolumeFailure> failure;
-  auto found = directoryNamed(volume, parent, name, failure);
-  if (tellFailure(std::move(failure), dosPath, hostFailed)) return std::nullopt;
+  auto found = volume.directoryNamed(parent, name);
+  if (tellFailure(volume.takeFailure(), dosPath, hostFailed)) return std::nullopt;
   return found;
 }
 
@@ -131,9 +129,8 @@ std::optional<std::string> Disk::chosenFile(const DiskLocation& where, std::stri
                                             bool* hostFailed) const {
   if (where.last.empty() || hasWildcards(where.last)) return std::nullopt;
   const Volume& volume = *where.volume;
-  std::optional<VolumeFailure> failure;
-  auto exact = volume.lookUp(where.directory, where.last, failure);
-  if (tellFailure(std::move(failure), dosPath, hostFailed)) return std::nullopt;
+  auto exact = volume.lookUp(where.directory, where.last);
+  if (tellFailure(volume.takeFailure(), dosPath, hostFailed)) return std::nullopt;
   bool exactIsFile = exact && !isDirectoryAttribute(exact->attributes);
   if (exactIsFile && searchMaskAdmits(0, exact->attributes)) return where.last;
   auto firstName = [&](std::uint8_t mask) -> std::optional<std::string> {
@@ -158,9 +155,8 @@ std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath, bool* hostF
     if (trail) trace_.opened(dosPath, *trail, nullptr, false);
     return nullptr;
   }
-  std::optional<VolumeFailure> failure;
-  auto file = where->volume->open(where->directory, *name, failure);
-  if (failure) {
+  auto file = where->volume->open(where->directory, *name);
+  if (auto failure = where->volume->takeFailure()) {
     notes_.failed("open", dosPath, *failure);
     if (hostFailed) *hostFailed = true;
   }

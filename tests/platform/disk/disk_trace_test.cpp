@@ -145,16 +145,13 @@ TEST(VolumeDescription, ByDefaultThePathOnTheVolume) {
     std::unique_ptr<EntrySearch> search(VolumePath, std::string_view, std::uint8_t) const override {
       return nullptr;
     }
-    std::optional<VolumeEntry> lookUp(VolumePath, std::string_view,
-                                      std::optional<VolumeFailure>&) const override {
+    std::optional<VolumeEntry> lookUp(VolumePath, std::string_view) const override {
       return std::nullopt;
     }
-    std::unique_ptr<VolumeFile> open(VolumePath, std::string_view,
-                                     std::optional<VolumeFailure>&) const override {
+    std::unique_ptr<VolumeFile> open(VolumePath, std::string_view) const override {
       return nullptr;
     }
     ListingTotals writeListing(char, ListingOutput&, unsigned) const override { return {}; }
-    ListingStamp stampOf(std::int64_t) const override { return {}; }
   } bare;
   const std::vector<std::string> uucpSpool = {"UUCP", "SPOOL"};
   EXPECT_EQ(bare.describe({}), "\\");

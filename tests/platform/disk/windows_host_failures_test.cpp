@@ -29,13 +29,12 @@ TEST(WindowsHostFailures, AFileThatCannotBeReadWhereAskedTellsWhy) {
   test::TempTree tree;
   tree.writeFile("IN.X", "U news gate\r\n");
   FolderVolume volume(tree.root());
-  std::optional<VolumeFailure> failure;
-  auto file = volume.open({}, "IN.X", failure);
+  auto file = volume.open({}, "IN.X");
   ASSERT_TRUE(file);
   char bytes[16];
   EXPECT_EQ(file->readAt(4, bytes, sizeof bytes), 9);
   EXPECT_EQ(file->readAt(std::uint64_t(1) << 63, bytes, sizeof bytes), -1);
-  failure = file->takeFailure();
+  auto failure = file->takeFailure();
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->where, "host path " + file->hostPath());
   EXPECT_EQ(failure->why, os::errorText(ERROR_NEGATIVE_SEEK));

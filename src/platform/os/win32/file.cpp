@@ -269,8 +269,9 @@ std::optional<std::string> linkDosAttrib(const std::string&) { return std::nullo
 NameRemoval removeFileName(const std::string& hostPath, int* error) {
   bool held = namesHeldFile(hostPath);
   if (!::DeleteFileW(widePath(hostPath).c_str())) {
-    if (error) *error = int(::GetLastError());
-    switch (::GetLastError()) {
+    DWORD failed = ::GetLastError();  // read once, where the call failed
+    if (error) *error = int(failed);
+    switch (failed) {
       case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return NameRemoval::absent;
       case ERROR_ACCESS_DENIED: return NameRemoval::namesFixed;
       default: return NameRemoval::failed;
