@@ -62,7 +62,7 @@ void TextFile::close() {
   reader_.reset(nullptr);
 }
 
-bool TextFile::hostFailed() const { return source_->failed; }
+bool TextFile::volumeFailed() const { return source_->failed; }
 
 std::optional<FileIdentity> TextFile::identity() const {
   return source_->file ? source_->file->identity() : std::nullopt;

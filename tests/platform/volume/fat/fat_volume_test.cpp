@@ -80,7 +80,7 @@ TEST_F(FatDrive, DamageIsToldAndTheFileReadsAsUnreadable) {
   TextFile file;
   ASSERT_TRUE(file.open(*disk_, "C:\\LOOP\\BAD.X"));
   while (!file.atEnd()) file.readLine();
-  EXPECT_TRUE(file.hostFailed());
+  EXPECT_TRUE(file.volumeFailed());
   ASSERT_EQ(told_.size(), 1u);
   EXPECT_TRUE(told_[0].starts_with("vornachk: cannot read C:\\LOOP\\BAD.X (image bbs.img): "))
       << told_[0];

@@ -17,7 +17,7 @@
 namespace vorna {
 namespace {
 
-TEST(WindowsHostFailures, APathTooLongForTheHostIsNoDosAnswer) {
+TEST(WindowsSystemFailures, APathTooLongForTheSystemIsNoDosAnswer) {
   EXPECT_FALSE(os::answersDosQuestion(ERROR_FILENAME_EXCED_RANGE));
   EXPECT_TRUE(os::answersDosQuestion(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(os::answersDosQuestion(ERROR_PATH_NOT_FOUND));
@@ -25,7 +25,7 @@ TEST(WindowsHostFailures, APathTooLongForTheHostIsNoDosAnswer) {
 
 // A position that the file cannot take (beyond what a seek can reach): the
 // read fails, and says why, naming the file.
-TEST(WindowsHostFailures, AFileThatCannotBeReadWhereAskedTellsWhy) {
+TEST(WindowsSystemFailures, AFileThatCannotBeReadWhereAskedTellsWhy) {
   test::TempTree tree;
   tree.writeFile("IN.X", "U news gate\r\n");
   FolderVolume volume(tree.root());
