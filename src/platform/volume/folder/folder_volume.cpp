@@ -15,7 +15,7 @@ namespace {
 
 // A regular file of a host folder, read on from where the last read ended
 // without moving it, as most reads are.
-class HostFile final : public VolumeFile {
+class FolderFile final : public VolumeFile {
  public:
   // False when it cannot be opened; then `failures` notes why, when DOS
   // has no answer for it.
@@ -90,7 +90,7 @@ bool FolderVolume::isDirectoryNamed(VolumePath directory, std::string_view name)
 }
 
 std::unique_ptr<VolumeFile> FolderVolume::open(VolumePath directory, std::string_view name) const {
-  auto file = std::make_unique<HostFile>();
+  auto file = std::make_unique<FolderFile>();
   if (name.empty() || !file->open(joinHostPath(hostPathOf(directory), name), failures()))
     return nullptr;
   return file;
