@@ -44,9 +44,9 @@ constexpr std::size_t kFirstLineBytes = kMaxLineLength + 1;
 FirstLine readFirstLine(const Disk& disk, TextFile& file, const std::string& path,
                         std::string& name) {
   if (!file.open(disk, path, kFirstLineBytes)) return FirstLine::unreadable;
-  if (file.atEnd()) return file.hostFailed() ? FirstLine::unreadable : FirstLine::empty;
+  if (file.atEnd()) return file.volumeFailed() ? FirstLine::unreadable : FirstLine::empty;
   std::string_view line = file.readLine();
-  if (file.hostFailed()) return FirstLine::unreadable;
+  if (file.volumeFailed()) return FirstLine::unreadable;
   if (file.lineTruncated() && line.find('\n') == std::string_view::npos)
     return FirstLine::unreadable;
   auto host = hostNameOfFirstLine(line);

@@ -48,7 +48,7 @@ void scanListing(Run& run, const ListingResult& made, XFilePaths& xFilePaths) {
   TextFile listing;
   if (!listing.open(run.disk(), kListingFileName)) {
     // A host failure was told by the disk; any other is told here.
-    if (listing.hostFailed()) run.markCheckNotMade();
+    if (listing.volumeFailed()) run.markCheckNotMade();
     else tellNotReadBack(run, "it cannot be opened");
     return;
   }

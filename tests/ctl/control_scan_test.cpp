@@ -128,7 +128,7 @@ struct KeyPress {
 // each poll takes one key; only Esc ends the run.
 TEST(ControlScan, EscapeAbortsBetweenLines) {
   const std::string kBad = "MAIL LOG: bad";
-  const std::string kBadMessage = "ERROR: Only 'ON' and 'OFF' are valid for this option.";
+  const std::string kBadMessage(kNotSwitch);
   const KeyPress cases[] = {
       {"Esc", "\x1b", goodControlLines(), {"Abort"}, 1},
       {"Esc after a comment, a line without colon, an unknown key", "abc\x1b",

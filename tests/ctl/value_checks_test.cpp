@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ctl/scan_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -20,7 +21,6 @@ constexpr const char* kLogIsDirectory =
 constexpr const char* kLogIsDirectory2 =
     "       filename or remove the directory of the same name.";
 constexpr const char* kNoLogDirectory = "ERROR: Directory does not exist.";
-constexpr const char* kNotSwitch = "ERROR: Only 'ON' and 'OFF' are valid for this option.";
 constexpr const char* kNoFile = "ERROR: File not found.";
 
 struct ValueCase {
@@ -158,12 +158,13 @@ TEST(ValueChecks, LogFile) {
 }
 
 TEST(ValueChecks, MailLog) {
+  const std::string notSwitch(kNotSwitch);
   runCases({
       {"on", withLine("MAIL LOG:", {"MAIL LOG: on"}), {}},
       {"Off after blanks", withLine("MAIL LOG:", {"mail log:     Off"}), {}},
-      {"blank after ON", withLine("MAIL LOG:", {"MAIL LOG: ON "}), {"MAIL LOG: ON ", kNotSwitch}},
-      {"YES", withLine("MAIL LOG:", {"MAIL LOG: YES"}), {"MAIL LOG: YES", kNotSwitch}},
-      {"empty", withLine("MAIL LOG:", {"MAIL LOG:"}), {"MAIL LOG:", kNotSwitch}},
+      {"blank after ON", withLine("MAIL LOG:", {"MAIL LOG: ON "}), {"MAIL LOG: ON ", notSwitch}},
+      {"YES", withLine("MAIL LOG:", {"MAIL LOG: YES"}), {"MAIL LOG: YES", notSwitch}},
+      {"empty", withLine("MAIL LOG:", {"MAIL LOG:"}), {"MAIL LOG:", notSwitch}},
   });
 }
 
@@ -191,7 +192,8 @@ TEST(ValueChecks, FtpMail) {
 TEST(ValueChecks, EchoIsByteForByte) {
   const std::string ignored = "\tMail Log:\x80\xff\x00on\n  "s;
   const std::string failing = "   mail LOG: \x01\x80\xff\x00ON\t\x84\n  "s;
-  runCase({"mixed bytes", withLine("MAIL LOG:", {ignored, failing}), {failing, kNotSwitch}});
+  runCase({"mixed bytes", withLine("MAIL LOG:", {ignored, failing}),
+           {failing, std::string(kNotSwitch)}});
 }
 
 // Only the first faulty line is reported, and the tally does not run.

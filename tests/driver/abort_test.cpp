@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kChecking = "Checking VORNA.CTL...";
 const std::string kBad = "MAIL LOG: bad";
-const std::string kBadMessage = "ERROR: Only 'ON' and 'OFF' are valid for this option.";
 
 // `aliases`, when not empty, becomes ALIASIN.LST.
 CheckerRun runWithKeys(const Lines& controlLines, const std::string& keys,
@@ -38,9 +37,9 @@ TEST(Abort, EscWaitsForThePollAfterItsLine) {
     Lines control(700, "; comment");
     control[badLine - 1] = kBad;
     CheckerRun run = runWithKeys(control, keys);
-    Lines expected = {std::string(kBanner), "", kChecking};
+    Lines expected = {std::string(kBanner), "", std::string(kChecking)};
     if (badLine == 651) {
-      expected.insert(expected.end(), {kBad, kBadMessage});  // the line comes before its poll
+      expected.insert(expected.end(), {kBad, std::string(kNotSwitch)});  // the line comes before its poll
       EXPECT_EQ(run.exitCode, 2);
     } else {
       expected.push_back("Abort");

@@ -100,7 +100,7 @@ TEST(CheckNotMade, AFileSizeLimitWithItsSignalAtTheDefault) {
 // The run's lock on its directory that the host fails to give (an I/O
 // error on its open, not a host without locks) is told, and the run, which
 // went on without it, has no verdict.
-TEST(CheckNotMade, ALockTheHostFailedToGive) {
+TEST(CheckNotMade, ALockTheSystemFailedToGive) {
   TempTree tree;
   writeGoodSetup(tree);
   EXPECT_EXIT(

@@ -5,9 +5,7 @@
 // a good set-up has nothing to say.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -185,29 +183,17 @@ TEST(PortHints, ALogThatCannotBeWrittenIsLeftAsItWas) {
 TEST(PortHints, AClosedPipeEndsTheRunBySigpipe) {
   TempTree tree;
   writeExample(tree);
-  int output[2];
-  ASSERT_EQ(::pipe(output), 0);
-  ::close(output[0]);
-  int errors = ::open(tree.path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(errors, 0);
-  std::vector<std::string> args = {VORNACHK_BINARY};
-  std::vector<std::string> env = inheritedEnvironment(false);
-  env.push_back("VORNACHK_DRIVE_C=" + tree.root());
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    int input = ::open("/dev/null", O_RDONLY);
-    ::dup2(input, 0);
-    ::dup2(output[1], 1);
-    ::dup2(errors, 2);
-    execChecker(tree.path("DAXL"), args, env);
-  }
-  ::close(output[1]);
-  ::close(errors);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
-  EXPECT_EQ(tree.readFile("errors.txt"), "");
+  const std::string daxl = tree.path("DAXL");
+  CheckerRun run = runChecker(tree, {.beforeStart = [&daxl] {
+    // Standard output is a pipe that nobody reads.
+    int output[2];
+    if (::pipe(output) != 0 || ::dup2(output[1], 1) != 1) ::_exit(125);
+    ::close(output[0]);
+    ::close(output[1]);
+    if (::chdir(daxl.c_str()) != 0) ::_exit(125);
+  }});
+  EXPECT_EQ(run.exitCode, 128 + SIGPIPE);
+  EXPECT_EQ(run.errors, "");
   EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
 }
 

@@ -4,7 +4,6 @@
 // stays the board's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -80,18 +79,6 @@ TEST(PortSetup, AnUnmappedDriveInAPathIsToldOnce) {
                                       "ERROR: File not found."}));
 }
 
-// Reads a descriptor to its end.
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    text.append(buffer, std::size_t(n));
-  }
-  return text;
-}
-
 // A current directory that the system can no longer tell (it was removed
 // under the run) stops the run before anything, with one line and exit
 // code 2: no console, no log, no probe.
@@ -100,32 +87,12 @@ TEST(PortSetup, ACurrentDirectoryThatCannotBeReadStopsTheRun) {
   writeGoodSetup(tree);
   tree.makeDir("GONE");
   std::string gone = tree.path("GONE");
-  int output[2], errors[2];
-  ASSERT_EQ(::pipe(output), 0);
-  ASSERT_EQ(::pipe(errors), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(output[1], 1);
-    ::dup2(errors[1], 2);
+  CheckerRun run = runChecker(tree, {.beforeStart = [&gone] {
     if (::chdir(gone.c_str()) != 0 || ::rmdir(gone.c_str()) != 0) ::_exit(125);
-    std::vector<std::string> args = {VORNACHK_BINARY};
-    std::vector<std::string> env = inheritedEnvironment(false);
-    env.push_back("VORNACHK_DRIVE_C=" + tree.root());
-    execChecker(".", args, env);
-  }
-  ::close(output[1]);
-  ::close(errors[1]);
-  std::string console = readAll(output[0]);
-  std::string said = readAll(errors[0]);
-  ::close(output[0]);
-  ::close(errors[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kExitCheckNotMade);
-  EXPECT_EQ(console, "");
-  EXPECT_EQ(said, "vornachk: cannot read the current directory: " +
+  }});
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.errors, "vornachk: cannot read the current directory: " +
                       std::string(std::strerror(ENOENT)) + "\n");
 }
 

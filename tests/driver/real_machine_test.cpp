@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -159,28 +158,12 @@ TEST(RealMachine, CurrentDirectoryBeyondPathMax) {
   const std::string text = "HOST: gate\r\n";
   ASSERT_EQ(::write(control, text.data(), text.size()), ssize_t(text.size()));
   ::close(control);
-  int output[2];
-  ASSERT_EQ(::pipe(output), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(output[1], 1);
-    if (::fchdir(fd) != 0) ::_exit(126);
-    std::string drive = "VORNACHK_DRIVE_C=" + tree.root();
-    std::vector<std::string> args = {VORNACHK_BINARY}, env = {drive};
-    execCheckerHere(args, env);
-  }
-  ::close(output[1]);
+  CheckerRun run = runChecker(tree, {.beforeStart = [fd] {
+    if (::fchdir(fd) != 0) ::_exit(125);
+  }});
   ::close(fd);
-  std::string console;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
-    console.append(buffer, std::size_t(n));
-  ::close(output[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);  // every key but HOST: is missing
-  EXPECT_EQ(console.substr(0, console.find("Required")),
+  EXPECT_EQ(run.exitCode, 2);  // every key but HOST: is missing
+  EXPECT_EQ(run.console.substr(0, run.console.find("Required")),
             consoleText({kBanner, "", "Checking VORNA.CTL..."}));
   // The deep directories go with the tree; the removal walks them itself.
   std::filesystem::remove_all(tree.path(level));

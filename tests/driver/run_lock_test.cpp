@@ -175,7 +175,7 @@ TEST(RunLock, RunsStartedAtOnceNeverMeet) {
 
 // The lock itself: a second open of the directory cannot have it while the
 // first holds it, and a host without locks gives none without stopping.
-TEST(RunLock, TheDirectoryLockAndAHostWithoutLocks) {
+TEST(RunLock, TheDirectoryLockAndASystemWithoutLocks) {
   TempTree tree;
   tree.makeDir("DAXL");
   const std::string directory = tree.path("DAXL");

@@ -89,10 +89,10 @@ TEST(Terminal, EchoedDosTextIsShownSafelyAndLoggedRaw) {
     tree.writeFile("DAXL/VORNA.CTL", std::string(kHostileLine) + "\r\n");
     TerminalRun run = runOnTerminal(tree, {.locale = c.locale});
     EXPECT_EQ(run.exitCode, 2) << c.locale;
-    EXPECT_EQ(run.screen, screenText({kBanner, "", kChecking, c.shown, kMailLogError}))
+    EXPECT_EQ(run.screen, screenText({kBanner, "", kChecking, c.shown, kNotSwitch}))
         << c.locale;
     EXPECT_EQ(run.screen.find('\x1b', kClear.size()), std::string::npos) << c.locale;
-    EXPECT_EQ(run.log, logText({kBanner, "", kChecking, kHostileLine, kMailLogError}))
+    EXPECT_EQ(run.log, logText({kBanner, "", kChecking, kHostileLine, kNotSwitch}))
         << c.locale;
   }
 }
@@ -107,7 +107,7 @@ TEST(Terminal, WholeScreenIsValidUtf8) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(isValidUtf8(run.screen));
   EXPECT_EQ(run.screen.find('\x1b', kClear.size()), std::string::npos);
-  EXPECT_NE(run.screen.find(kMailLogError), std::string::npos);
+  EXPECT_NE(run.screen.find(kNotSwitch), std::string::npos);
 }
 
 TEST(Terminal, PipeGetsTheRawBytes) {
@@ -115,7 +115,7 @@ TEST(Terminal, PipeGetsTheRawBytes) {
   tree.writeFile("DAXL/VORNA.CTL", std::string(kHostileLine) + "\r\n");
   CheckerRun run = runChecker(tree, {.env = {{"LC_ALL", "C.UTF-8"}}});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.console, consoleText({kBanner, "", kChecking, kHostileLine, kMailLogError}));
+  EXPECT_EQ(run.console, consoleText({kBanner, "", kChecking, kHostileLine, kNotSwitch}));
 }
 
 // Keys typed before the start stay queued; each poll after a VORNA.CTL line
@@ -128,8 +128,8 @@ TEST(Terminal, EscTypedAtTheTerminalAbortsTheScan) {
   } cases[] = {
       {"\x1b", 1, "Abort"},           // taken after line 1
       {"\x1b[A\x1b", 1, "Abort"},     // the arrow after line 1, Esc after line 2
-      {"\x1b[Ax\x1b", 2, kMailLogError},  // line 3 fails before the third poll
-      {"\x1b[A", 2, kMailLogError},   // an arrow key is no Esc
+      {"\x1b[Ax\x1b", 2, kNotSwitch},  // line 3 fails before the third poll
+      {"\x1b[A", 2, kNotSwitch},   // an arrow key is no Esc
   };
   for (const auto& c : cases) {
     TempTree tree;

@@ -28,11 +28,11 @@ TEST(WindowsConsole, TheReportShowsDosGlyphsAndTheLogKeepsTheBytes) {
   ASSERT_TRUE(run.started());
   EXPECT_EQ(run.wait(), 2);
   const std::string expected[] = {std::string(kBanner), "", std::string(kChecking),
-                                  std::string(kShown), std::string(kMailLogError), ""};
+                                  std::string(kShown), std::string(kNotSwitch), ""};
   for (int row = 0; row < 6; ++row)
     EXPECT_EQ(screenRow(console.output(), row), expected[row]) << "row " << row;
   EXPECT_EQ(tree.readFile("DAXL/vornachk.log"),
-            logText({kBanner, "", kChecking, kHostileLine, kMailLogError}));
+            logText({kBanner, "", kChecking, kHostileLine, kNotSwitch}));
 }
 
 TEST(WindowsConsole, APipeGetsTheRawBytes) {
@@ -40,7 +40,7 @@ TEST(WindowsConsole, APipeGetsTheRawBytes) {
   tree.writeFile("DAXL/VORNA.CTL", std::string(kHostileLine) + "\r\n");
   CheckerRun run = runCheckerKeepingCrLf(tree);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.console, logText({kBanner, "", kChecking, kHostileLine, kMailLogError}));
+  EXPECT_EQ(run.console, logText({kBanner, "", kChecking, kHostileLine, kNotSwitch}));
 }
 
 // The port's own answers are no report: their lines end in LF alone, as on

@@ -243,7 +243,7 @@ TEST(HostFunctions, AnXFileWhoseFirstReadFailsIsNoEmptyFile) {
 
 // "No such entry" and "permission denied" answer a look-up or an open; once
 // the X file is open, a read that fails with them is the host's failure too.
-TEST(HostFunctions, AnXFileWhoseReadFailsAfterItsOpenIsTheHostsFailure) {
+TEST(HostFunctions, AnXFileWhoseReadFailsAfterItsOpenIsTheSystemsFailure) {
   for (int error : {EACCES, ENOENT}) {
     SCOPED_TRACE(error);
     TempTree tree;

@@ -189,6 +189,10 @@ CheckerRun runChecker(const TempTree& tree, const RunOptions& options) {
     if (options.userId >= 0 && (::setgid(gid_t(options.userId)) != 0 ||
                                 ::setuid(uid_t(options.userId)) != 0))
       ::_exit(125);
+    if (options.beforeStart) {
+      options.beforeStart();
+      execCheckerHere(args, env);
+    }
     execChecker(cwd, args, env);
   }
   ::close(input[0]);

@@ -1,6 +1,7 @@
 // Runs the real vornachk binary in a temporary tree and captures what it said.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -36,6 +37,11 @@ struct RunOptions {
   // Ignored when the program starts, as nohup or a background job leaves
   // them (POSIX).
   std::vector<int> ignoredSignals;
+  // Run in the child just before the program starts, in place of the move
+  // to `cwd` (POSIX): it may move to a directory that no path reaches, or
+  // give the program another standard output. It ends the child with
+  // _exit(125) when it cannot.
+  std::function<void()> beforeStart;
 };
 
 struct CheckerRun {

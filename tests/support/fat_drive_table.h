@@ -1,16 +1,21 @@
 // A drive table for the disk's tests over an image built in memory: C: is
 // the FAT volume of the image ("bbs.img"), the run in C:\DAXL, its own files
 // written in the tree's root; every other letter is a host folder that is
-// not there.
+// not there. And a test fixture with a disk over such a table.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "image_builder.h"
+#include "platform/disk/disk.h"
 #include "platform/disk/drive_table.h"
 #include "platform/volume/fat/fat_volume.h"
 #include "platform/volume/folder/folder_volume.h"
@@ -33,5 +38,37 @@ inline DriveTable fatDriveTable(std::unique_ptr<fat::test::SparseImage> image,
   table.writeDirectory = tree.root();
   return table;
 }
+
+// A disk over an image that each test fills: the root's DAXL and UUCP, and
+// DAXL\VORNA.CTL, are made first; what the port tells is kept in `told_`.
+class FatDiskTest : public testing::Test {
+ protected:
+  // The first clusters of the directories made first.
+  struct Folders {
+    std::uint32_t daxl = 0;
+    std::uint32_t uucp = 0;
+  };
+  using Build = std::function<void(fat::test::FatBuilder& fat, const Folders& folders)>;
+
+  // `adjust`, when given, changes the drive table before the disk takes it.
+  void makeDisk(const Build& build, const std::function<void(DriveTable&)>& adjust = {}) {
+    auto image = std::make_unique<fat::test::SparseImage>();
+    fat::test::FatBuilder fat(*image, 0, fat::test::FatLayout{});
+    image->resize(fat.volumeBytes());
+    Folders folders;
+    folders.daxl = fat.addDirectory(fat::test::FatBuilder::kRoot, "DAXL");
+    folders.uucp = fat.addDirectory(fat::test::FatBuilder::kRoot, "UUCP");
+    fat.addFile(folders.daxl, "VORNA.CTL", "HOST: gate\r\n");
+    build(fat, folders);
+    DriveTable table = fatDriveTable(std::move(image), tree_);
+    if (adjust) adjust(table);
+    disk_.emplace(std::move(table), notes_);
+  }
+
+  test::TempTree tree_;
+  std::vector<std::string> told_;
+  PortNotes notes_{[this](std::string_view line) { told_.emplace_back(line); }};
+  std::optional<Disk> disk_;
+};
 
 }  // namespace vorna

@@ -23,7 +23,8 @@ inline std::vector<std::string> noControlFileLines() {
 }
 
 inline constexpr std::string_view kChecking = "Checking VORNA.CTL...";
-inline constexpr std::string_view kMailLogError =
+// A switch option (MAIL LOG:) set to other than ON or OFF.
+inline constexpr std::string_view kNotSwitch =
     "ERROR: Only 'ON' and 'OFF' are valid for this option.";
 inline constexpr std::string_view kSearching = "Searching for *.X files...";
 inline constexpr std::string_view kPlural = "The following hosts were found:";

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/disk/disk.h"
+#include "platform/disk/opened_file.h"
 
 namespace vorna {
 namespace {
@@ -13,28 +13,18 @@ constexpr std::size_t kWindowSize = 65536;
 
 }  // namespace
 
-struct ByteFile::Source {
-  std::unique_ptr<VolumeFile> file;
-  const Disk* disk = nullptr;
-  std::string dosPath;
-};
-
-ByteFile::ByteFile() : file_(std::make_unique<Source>()), window_(new char[kWindowSize]) {}
+ByteFile::ByteFile() : file_(std::make_unique<OpenedFile>()), window_(new char[kWindowSize]) {}
 ByteFile::~ByteFile() = default;
 
 bool ByteFile::open(const Disk& disk, std::string_view dosPath) {
   close();
-  Source& s = *file_;
-  s.file = disk.openFile(dosPath);
-  if (!s.file) return false;
-  s.disk = &disk;
-  s.dosPath.assign(dosPath);
-  length_ = s.file->size();
+  if (!file_->open(disk, dosPath)) return false;
+  length_ = file_->file().size();
   return true;
 }
 
 void ByteFile::close() {
-  file_->file.reset();
+  file_->close();
   windowStart_ = position_ = length_ = 0;
   windowSize_ = 0;
 }
@@ -43,12 +33,8 @@ void ByteFile::close() {
 bool ByteFile::loadWindow() {
   windowStart_ = position_;
   windowSize_ = 0;
-  Source& s = *file_;
-  if (!s.file) return false;
-  long n = s.file->readAt(position_, window_.get(), kWindowSize);
-  if (n < 0) {
-    if (auto failure = s.file->takeFailure()) s.disk->portNotes().failed("read", s.dosPath, *failure);
-  }
+  if (!file_->isOpen()) return false;
+  long n = file_->readAt(position_, window_.get(), kWindowSize);
   if (n <= 0) return false;
   windowSize_ = std::size_t(n);
   return true;

@@ -10,6 +10,7 @@
 namespace vorna {
 
 class Disk;
+class OpenedFile;
 
 // What a record reader needs of its input; a file here, a byte string in tests.
 class ByteSource {
@@ -45,8 +46,7 @@ class ByteFile final : public ByteSource {
  private:
   bool loadWindow();
 
-  struct Source;  // the open file
-  std::unique_ptr<Source> file_;
+  std::unique_ptr<OpenedFile> file_;
   std::unique_ptr<char[]> window_;
   std::uint64_t windowStart_ = 0;
   std::size_t windowSize_ = 0;

@@ -4,7 +4,6 @@
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_name.h"
-#include "platform/disk/directory_component.h"
 #include "platform/os/host_path.h"
 #include "platform/disk/written_files.h"
 
@@ -31,10 +30,10 @@ Disk::Disk(DriveTable table, PortNotes& notes)
     : table_(std::move(table)), notes_(notes), trace_(notes) {}
 
 bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath,
-                       bool* hostFailed) const {
+                       bool* volumeFailed) const {
   if (!failure) return false;
   notes_.failed(kSearchFor, dosPath, *failure);
-  if (hostFailed) *hostFailed = true;
+  if (volumeFailed) *volumeFailed = true;
   return true;
 }
 
@@ -42,10 +41,9 @@ bool Disk::tellFailure(std::optional<VolumeFailure> failure, std::string_view do
 // answers as not found.
 std::optional<std::string> Disk::findDirectory(const Volume& volume, VolumePath parent,
                                                const std::string& name, std::string_view dosPath,
-                                               bool* hostFailed) const {
-  std::optional<VolumeFailure> failure;
-  auto found = directoryNamed(volume, parent, name, failure);
-  if (tellFailure(std::move(failure), dosPath, hostFailed)) return std::nullopt;
+                                               bool* volumeFailed) const {
+  auto found = volume.directoryNamed(parent, name);
+  if (tellFailure(volume.takeFailure(), dosPath, volumeFailed)) return std::nullopt;
   return found;
 }
 
@@ -74,7 +72,7 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath) const {
 }
 
 std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* trail,
-                                         bool* hostFailed) const {
+                                         bool* volumeFailed) const {
   auto resolved = resolveDosPath(table_.current, dosPath);
   if (trail) trail->resolved = resolved;
   if (!resolved) return std::nullopt;
@@ -101,7 +99,7 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* 
       stoppedAt(*component, true);
       return std::nullopt;
     }
-    auto next = findDirectory(*where.volume, where.directory, *component, dosPath, hostFailed);
+    auto next = findDirectory(*where.volume, where.directory, *component, dosPath, volumeFailed);
     if (!next) {
       stoppedAt(*component, false);
       return std::nullopt;
@@ -128,18 +126,17 @@ std::optional<DiskLocation> Disk::locate(std::string_view dosPath, LookUpTrail* 
 // the first normal file in search order. Opening does not care for hidden or
 // system bits, so such a file is taken when no normal one matches.
 std::optional<std::string> Disk::chosenFile(const DiskLocation& where, std::string_view dosPath,
-                                            bool* hostFailed) const {
+                                            bool* volumeFailed) const {
   if (where.last.empty() || hasWildcards(where.last)) return std::nullopt;
   const Volume& volume = *where.volume;
-  std::optional<VolumeFailure> failure;
-  auto exact = volume.lookUp(where.directory, where.last, failure);
-  if (tellFailure(std::move(failure), dosPath, hostFailed)) return std::nullopt;
+  auto exact = volume.lookUp(where.directory, where.last);
+  if (tellFailure(volume.takeFailure(), dosPath, volumeFailed)) return std::nullopt;
   bool exactIsFile = exact && !isDirectoryAttribute(exact->attributes);
   if (exactIsFile && searchMaskAdmits(0, exact->attributes)) return where.last;
   auto firstName = [&](std::uint8_t mask) -> std::optional<std::string> {
     auto search = volume.search(where.directory, where.last, mask);
     auto hit = search->next();
-    tellFailure(search->takeFailure(), dosPath, hostFailed);
+    tellFailure(search->takeFailure(), dosPath, volumeFailed);
     if (!hit) return std::nullopt;
     return std::move(hit->name);
   };
@@ -148,21 +145,20 @@ std::optional<std::string> Disk::chosenFile(const DiskLocation& where, std::stri
   return firstName(kAttrHidden | kAttrSystem);
 }
 
-std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath, bool* hostFailed) const {
+std::unique_ptr<VolumeFile> Disk::openFile(std::string_view dosPath, bool* volumeFailed) const {
   std::optional<LookUpTrail> trail;
   if (trace_.on()) trail.emplace();
-  auto where = locate(dosPath, trail ? &*trail : nullptr, hostFailed);
+  auto where = locate(dosPath, trail ? &*trail : nullptr, volumeFailed);
   std::optional<std::string> name;
-  if (where) name = chosenFile(*where, dosPath, hostFailed);
+  if (where) name = chosenFile(*where, dosPath, volumeFailed);
   if (!name) {
     if (trail) trace_.opened(dosPath, *trail, nullptr, false);
     return nullptr;
   }
-  std::optional<VolumeFailure> failure;
-  auto file = where->volume->open(where->directory, *name, failure);
-  if (failure) {
+  auto file = where->volume->open(where->directory, *name);
+  if (auto failure = where->volume->takeFailure()) {
     notes_.failed("open", dosPath, *failure);
-    if (hostFailed) *hostFailed = true;
+    if (volumeFailed) *volumeFailed = true;
   }
   if (trail) trace_.opened(dosPath, *trail, &*name, file != nullptr);
   return file;
@@ -186,24 +182,24 @@ std::optional<std::string> Disk::hostPathOfFileInCurrentDirectory(std::string_vi
   return hostPathInCurrentDirectory(*stored);
 }
 
-std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask, bool* hostFailed) {
+std::string Disk::findFirst(std::string_view pattern, std::uint8_t mask, bool* volumeFailed) {
   std::string text(upToNul(pattern, kSearchPatternLimit));
   if (endsInDirectoryMark(text)) text += "*.*";
   currentSearch_.reset();
   currentPattern_ = text;
   std::optional<LookUpTrail> trail;
   if (trace_.on()) trail.emplace();
-  auto where = locate(text, trail ? &*trail : nullptr, hostFailed);
+  auto where = locate(text, trail ? &*trail : nullptr, volumeFailed);
   if (where) currentSearch_ = where->volume->search(where->directory, where->last, mask);
-  auto hit = nextEntry(hostFailed);
+  auto hit = nextEntry(volumeFailed);
   if (trail) trace_.searched(text, *trail, mask, hit ? &*hit : nullptr);
   return hit ? std::move(hit->name) : std::string();
 }
 
-std::optional<VolumeEntry> Disk::nextEntry(bool* hostFailed) {
+std::optional<VolumeEntry> Disk::nextEntry(bool* volumeFailed) {
   if (!currentSearch_) return std::nullopt;
   auto hit = currentSearch_->next();
-  tellFailure(currentSearch_->takeFailure(), currentPattern_, hostFailed);
+  tellFailure(currentSearch_->takeFailure(), currentPattern_, volumeFailed);
   return hit;
 }
 
@@ -233,8 +229,8 @@ std::optional<std::uint8_t> Disk::attributeOf(std::string_view path) const {
   return hit->attributes;
 }
 
-bool Disk::fileExists(std::string_view path, bool* hostFailed) {
-  return !findFirst(path, 0, hostFailed).empty();
+bool Disk::fileExists(std::string_view path, bool* volumeFailed) {
+  return !findFirst(path, 0, volumeFailed).empty();
 }
 
 bool Disk::entryExists(std::string_view path) { return !findFirst(path, kAttrDirectory).empty(); }

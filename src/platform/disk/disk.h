@@ -45,9 +45,9 @@ class Disk {
   std::optional<DiskLocation> locate(std::string_view dosPath) const;
   // The first regular file that a DOS path names, opened for reading. A
   // search or an open that failed for a reason DOS has no answer for is told,
-  // and then `hostFailed`, when given, is set.
+  // and then `volumeFailed`, when given, is set.
   std::unique_ptr<VolumeFile> openFile(std::string_view dosPath,
-                                       bool* hostFailed = nullptr) const;
+                                       bool* volumeFailed = nullptr) const;
   // The host path a name in the current directory has, whether or not it
   // exists: where the run writes its own files.
   std::string hostPathInCurrentDirectory(std::string_view name) const;
@@ -58,35 +58,35 @@ class Disk {
   // Starts the run's one current search and gives the first matching name,
   // or empty text. A pattern ending in ":" or "\" searches inside that
   // directory.
-  // `hostFailed` as for openFile.
-  std::string findFirst(std::string_view pattern, std::uint8_t mask, bool* hostFailed = nullptr);
+  // `volumeFailed` as for openFile.
+  std::string findFirst(std::string_view pattern, std::uint8_t mask, bool* volumeFailed = nullptr);
   // The next name of the current search, or empty text when it is exhausted.
   std::string findNext();
   // The attribute byte of the first entry that matches `path` with mask
   // 0x37, or nothing (wildcards, a trailing "\" or ":", no match).
   std::optional<std::uint8_t> attributeOf(std::string_view path) const;
-  // At least one normal file matches; `hostFailed` as for openFile.
-  bool fileExists(std::string_view path, bool* hostFailed = nullptr);
+  // At least one normal file matches; `volumeFailed` as for openFile.
+  bool fileExists(std::string_view path, bool* volumeFailed = nullptr);
   // A normal file or a directory matches.
   bool entryExists(std::string_view path);
 
  private:
   // locate, and, while the trace is on, how the walk went.
-  // Every private step below sets `hostFailed`, when given, as it tells a
+  // Every private step below sets `volumeFailed`, when given, as it tells a
   // failure.
   std::optional<DiskLocation> locate(std::string_view dosPath, LookUpTrail* trail,
-                                     bool* hostFailed) const;
+                                     bool* volumeFailed) const;
   // The next entry of the current search.
-  std::optional<VolumeEntry> nextEntry(bool* hostFailed = nullptr);
+  std::optional<VolumeEntry> nextEntry(bool* volumeFailed = nullptr);
   // The file of `where` that a run opens, by its stored name.
   std::optional<std::string> chosenFile(const DiskLocation& where, std::string_view dosPath,
-                                        bool* hostFailed) const;
+                                        bool* volumeFailed) const;
   std::optional<std::string> findDirectory(const Volume& volume, VolumePath parent,
                                            const std::string& name, std::string_view dosPath,
-                                           bool* hostFailed) const;
+                                           bool* volumeFailed) const;
   // Tells a failure that a search or a look-up met, as the search for `dosPath`.
   bool tellFailure(std::optional<VolumeFailure> failure, std::string_view dosPath,
-                   bool* hostFailed = nullptr) const;
+                   bool* volumeFailed = nullptr) const;
   void noteUnmappedDrive(char drive) const;
   // The path leads through the current directory, which the volume reaches
   // without a walk down from the drive's root.

@@ -1,6 +1,5 @@
 #include "platform/disk/drive_lister.h"
 
-#include "platform/dos/dos_attrib_value.h"
 #include "platform/dos/listing_format.h"
 #include "platform/disk/listing_progress.h"
 #include "platform/os/file.h"
@@ -35,12 +34,13 @@ std::optional<FileIdentity> identityOf(const os::OutputFile& file) {
 }
 
 std::string whyNotCreated(const std::string& hostPath, int error) {
-  auto facts = os::linkStat(hostPath);
-  if (!facts) return error != 0 ? os::errorText(error) : "the name cannot be created";
-  if (facts->isDirectory) return "a directory has that name";
-  if (!facts->isRegular) return "a link, a FIFO or a device has that name";
-  if (isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath)))
-    return "a read-only file has that name";
+  switch (whatHoldsName(hostPath)) {
+    case NameHolder::nothing: return error != 0 ? os::errorText(error) : "the name cannot be created";
+    case NameHolder::directory: return "a directory has that name";
+    case NameHolder::notRegular: return "a link, a FIFO or a device has that name";
+    case NameHolder::readOnly: return "a read-only file has that name";
+    case NameHolder::writableFile: break;
+  }
   return error != 0 ? os::errorText(error) : "the file cannot be emptied";
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/disk/directory_component.h"
 #include "platform/dos/dos_name.h"
 #include "platform/volume/folder/folder_drives.h"
 #include "platform/volume/folder/folder_volume.h"
@@ -34,8 +33,8 @@ std::optional<std::vector<std::string>> storedDirectoryNames(const Volume& volum
   std::vector<std::string> stored;
   for (const std::string& name : written) {
     if (hasWildcards(name)) return std::nullopt;
-    std::optional<VolumeFailure> failure;
-    auto found = directoryNamed(volume, stored, name, failure);
+    auto found = volume.directoryNamed(stored, name);
+    volume.takeFailure();  // a directory that cannot be read is not found
     if (!found) return std::nullopt;
     stored.push_back(std::move(*found));
   }

@@ -1,6 +1,5 @@
 #include "platform/disk/log_file.h"
 
-#include "platform/dos/dos_attrib_value.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/disk/writable_file.h"
@@ -31,15 +30,18 @@ void LogFile::close() {
 }
 
 LogRefusal whyLogRefused(const std::string& hostPath, int openError) {
-  auto facts = os::linkStat(hostPath);
-  // The host failing is its own reason, whatever stands under the name.
-  if (openError != 0 && !os::answersDosQuestion(openError))
+  // The system failing is its own reason, whatever stands under the name.
+  if (openError != 0 && !os::answersDosQuestion(openError)) {
+    auto facts = os::linkStat(hostPath);
     return {os::errorText(openError), facts && facts->isRegular};
-  if (!facts) return {"no file can be created in that directory", false};
-  if (facts->isDirectory) return {"it is a directory", false};
-  if (!facts->isRegular) return {"it is a symbolic link or no regular file", true};
-  if (isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath)))
-    return {"it is read-only", true};
+  }
+  switch (whatHoldsName(hostPath)) {
+    case NameHolder::nothing: return {"no file can be created in that directory", false};
+    case NameHolder::directory: return {"it is a directory", false};
+    case NameHolder::notRegular: return {"it is a symbolic link or no regular file", true};
+    case NameHolder::readOnly: return {"it is read-only", true};
+    case NameHolder::writableFile: break;
+  }
   return {"it cannot be replaced in that directory", true};
 }
 

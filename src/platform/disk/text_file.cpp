@@ -3,28 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/disk/disk.h"
+#include "platform/disk/opened_file.h"
 
 namespace vorna {
 
 struct TextFile::Source final : ChunkSource {
-  std::unique_ptr<VolumeFile> file;
-  const Disk* disk = nullptr;
-  std::string dosPath;
+  OpenedFile opened;
   std::uint64_t offset = 0;
   std::size_t left = 0;  // bytes that may still be read
   bool failed = false;
 
   long read(char* buffer, std::size_t size) override {
-    if (!file || left == 0) return 0;
-    long n = file->readAt(offset, buffer, std::min(size, left));
-    if (n < 0) {
-      if (auto failure = file->takeFailure()) {
-        disk->portNotes().failed("read", dosPath, *failure);
-        failed = true;
-      }
-      return n;
-    }
+    if (!opened.isOpen() || left == 0) return 0;
+    long n = opened.readAt(offset, buffer, std::min(size, left), &failed);
+    if (n < 0) return n;
     offset += std::uint64_t(n);
     left -= std::size_t(n);
     return n;
@@ -38,34 +30,27 @@ bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t read
                     UnixLineEndsNote onUnixLineEnds) {
   close();
   Source& s = *source_;
-  s.failed = false;
-  bool failed = false;  // a search or an open that failed
-  s.file = disk.openFile(dosPath, &failed);
-  if (!s.file) {
-    s.failed = failed;
-    return false;
-  }
-  s.disk = &disk;
-  s.dosPath.assign(dosPath);
+  s.failed = false;  // until a search, an open or a read fails
+  if (!s.opened.open(disk, dosPath, &s.failed)) return false;
   s.left = readLimit;
   reader_.reset(source_.get());
   // Only a file of the host's own can be mended on the host.
-  if (onUnixLineEnds && !s.file->hostPath().empty())
+  if (onUnixLineEnds && !s.opened.file().hostPath().empty())
     reader_.watchForUnixLineEnds(
-        [tell = std::move(onUnixLineEnds), path = s.file->hostPath()] { tell(path); });
+        [tell = std::move(onUnixLineEnds), path = s.opened.file().hostPath()] { tell(path); });
   return true;
 }
 
 void TextFile::close() {
-  source_->file.reset();
+  source_->opened.close();
   source_->offset = 0;
   reader_.reset(nullptr);
 }
 
-bool TextFile::hostFailed() const { return source_->failed; }
+bool TextFile::volumeFailed() const { return source_->failed; }
 
 std::optional<FileIdentity> TextFile::identity() const {
-  return source_->file ? source_->file->identity() : std::nullopt;
+  return source_->opened.isOpen() ? source_->opened.file().identity() : std::nullopt;
 }
 
 }  // namespace vorna

@@ -37,8 +37,9 @@ class TextFile {
                 std::move(onUnixLineEnds));
   }
   void close();
-  // The host failed under an open or a read of this file (told already).
-  bool hostFailed() const;
+  // The volume failed under an open or a read of this file (told already):
+  // the system under a host folder, or damage in an image.
+  bool volumeFailed() const;
   // Which file of the host is open, where the host tells.
   std::optional<FileIdentity> identity() const;
 

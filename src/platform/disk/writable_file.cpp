@@ -57,6 +57,16 @@ FileStep createForWriting(os::OutputFile& file, const std::string& hostPath) {
   return failedWith(error);
 }
 
+NameHolder whatHoldsName(const std::string& hostPath) {
+  auto facts = os::linkStat(hostPath);
+  if (!facts) return NameHolder::nothing;
+  if (facts->isDirectory) return NameHolder::directory;
+  if (!facts->isRegular) return NameHolder::notRegular;
+  if (isReadOnlyForDos(facts->ownerMayWrite, os::linkDosAttrib(hostPath)))
+    return NameHolder::readOnly;
+  return NameHolder::writableFile;
+}
+
 FileStep removeWritableFile(const std::string& hostPath) {
   int error = 0;
   auto facts = os::linkStat(hostPath, &error);

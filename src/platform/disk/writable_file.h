@@ -30,4 +30,10 @@ FileStep createForWriting(os::OutputFile& file, const std::string& hostPath);
 // Deletes a regular file whose read-only bit is clear; not done otherwise.
 FileStep removeWritableFile(const std::string& hostPath);
 
+// What stands under a name that the run could not write, for the line that
+// says why: nothing, a directory, no regular file (a link, a FIFO, a
+// device), a file read-only for DOS, or a regular file DOS may write.
+enum class NameHolder { nothing, directory, notRegular, readOnly, writableFile };
+NameHolder whatHoldsName(const std::string& hostPath);
+
 }  // namespace vorna

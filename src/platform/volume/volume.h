@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos_attributes.h"
@@ -38,12 +39,26 @@ struct VolumeFailure {
   std::string why;
 };
 
+// How a failure travels up from a volume, and from its searches and files:
+// the object keeps the first one, and the caller takes it once, as the
+// system's own objects keep their first error.
+class FailureRecord {
+ public:
+  void note(std::optional<VolumeFailure> failure) {
+    if (!failure_) failure_ = std::move(failure);
+  }
+  std::optional<VolumeFailure> take() { return std::exchange(failure_, std::nullopt); }
+  bool held() const { return failure_.has_value(); }
+
+ private:
+  std::optional<VolumeFailure> failure_;
+};
+
 // One entry of a directory, as DOS sees it.
 struct VolumeEntry {
   std::string name;             // as the volume stores it: the exact bytes
   std::uint8_t attributes = 0;  // the DOS attribute byte; 0x10 for a directory
   std::uint64_t size = 0;
-  std::int64_t modified = 0;    // the volume's own time value: see Volume::stampOf
 };
 
 // The entries that one search of a directory gives, one at a time.
@@ -54,7 +69,13 @@ class EntrySearch {
   virtual std::optional<VolumeEntry> next() = 0;
   // The first failure since the last take; the search read on as if the
   // entry or the rest of the directory were not there.
-  virtual std::optional<VolumeFailure> takeFailure() = 0;
+  std::optional<VolumeFailure> takeFailure() { return failures_.take(); }
+
+ protected:
+  FailureRecord& failures() { return failures_; }
+
+ private:
+  FailureRecord failures_;
 };
 
 // Why DOS does not see a regular file that the volume holds: a user who
@@ -80,13 +101,20 @@ class VolumeFile {
   // when the file cannot be read there.
   virtual long readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
   virtual std::uint64_t size() const = 0;
-  // Why the last read gave -1, when DOS has no answer for it.
-  virtual std::optional<VolumeFailure> takeFailure() = 0;
+  // Why a read gave -1, when DOS has no answer for it: the first such
+  // failure since the last take.
+  std::optional<VolumeFailure> takeFailure() { return failures_.take(); }
   // The host path of the file, when it is a file of the host's own (a file
   // of a host folder, not one inside an image); else empty.
   virtual std::string hostPath() const { return {}; }
   // Which file of the host it is, where the host tells; else nothing.
   virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
+
+ protected:
+  FailureRecord& failures() { return failures_; }
+
+ private:
+  FailureRecord failures_;
 };
 
 // What the drive listing wrote.
@@ -113,27 +141,33 @@ class Volume {
   virtual std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
                                               std::uint8_t mask) const = 0;
   // The entry stored with exactly the bytes `name` in `directory`. A
-  // failure that DOS has no answer for is put in `failure`.
-  virtual std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
-                                            std::optional<VolumeFailure>& failure) const = 0;
+  // failure that DOS has no answer for is kept for takeFailure.
+  virtual std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name) const = 0;
   // Whether the entry stored as `name` in `directory` is a directory: what a
   // path's components ask, which needs no more than the entry's kind.
-  virtual bool isDirectoryNamed(VolumePath directory, std::string_view name,
-                                std::optional<VolumeFailure>& failure) const {
-    auto entry = lookUp(directory, name, failure);
+  virtual bool isDirectoryNamed(VolumePath directory, std::string_view name) const {
+    auto entry = lookUp(directory, name);
     return entry && (entry->attributes & kAttrDirectory);
   }
   // The regular file stored as `name` in `directory`, opened; nothing when
-  // it is no file or cannot be opened, and then `failure` as for lookUp.
-  virtual std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
-                                           std::optional<VolumeFailure>& failure) const = 0;
+  // it is no file or cannot be opened, and then a failure as for lookUp.
+  virtual std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name) const = 0;
+  // The stored name of the directory that the written component `name` of a
+  // DOS path names inside `parent`: the exact name when that is a directory,
+  // else the first directory in search order whose name matches it by DOS's
+  // fields (letter case aside, a written trailing "." an empty extension),
+  // hidden and system ones included. A directory that may be entered but
+  // not read answers for the exact name alone. Nothing when none does, or
+  // when the volume could not answer (a failure as for lookUp). One rule for
+  // the paths a run asks about and for VORNACHK_CWD.
+  std::optional<std::string> directoryNamed(VolumePath parent, const std::string& name) const;
+  // The first failure of the questions above since the last take.
+  std::optional<VolumeFailure> takeFailure() const { return failures_.take(); }
   // The drive listing of the whole volume, the root of drive `drive`, into
   // `out`: every directory that listingRole enters, depth first, each
   // directory's listed files in search order before its subdirectories are
   // entered. `threads` other than 0 bounds the threads a volume may walk with.
   virtual ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const = 0;
-  // How an entry's `modified` value shows in the listing.
-  virtual ListingStamp stampOf(std::int64_t modified) const = 0;
   // The first regular file of `directory`, in search order, that matches
   // `pattern` and that DOS sees as hidden or system, and why, where the
   // volume can tell more than the attribute byte; nothing by default, where
@@ -152,6 +186,13 @@ class Volume {
   // words for a user of the host: a host path, or the image and the path in
   // it. By default the path on the volume, "\UUCP\SPOOL".
   virtual std::string describe(VolumePath directory) const;
+
+ protected:
+  // Where a question keeps what it could not answer.
+  FailureRecord& failures() const { return failures_; }
+
+ private:
+  mutable FailureRecord failures_;
 };
 
 }  // namespace vorna

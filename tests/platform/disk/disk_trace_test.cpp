@@ -23,37 +23,26 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using fat::test::FatBuilder;
-using fat::test::FatLayout;
-using fat::test::SparseImage;
 
-class TracedDisk : public testing::Test {
+class TracedDisk : public FatDiskTest {
  protected:
   TracedDisk() {
-    auto image = std::make_unique<SparseImage>();
-    FatBuilder fat(*image, 0, FatLayout{});
-    image->resize(fat.volumeBytes());
-    std::uint32_t daxl = fat.addDirectory(FatBuilder::kRoot, "DAXL");
-    std::uint32_t uucp = fat.addDirectory(FatBuilder::kRoot, "UUCP");
-    fat.addFile(daxl, "VORNA.CTL", "HOST: gate\r\n");
-    fat.addFile(daxl, "NEWS.LST", "MAIL.news\r\n", 0x20 | 0x02);  // hidden
-    fat.addFile(uucp, "SPOOL", "a file where a directory should be");
-    std::uint32_t in = fat.addDirectory(uucp, "IN");
-    fat.addFile(in, "A.X", "U news gate\r\n", 0x20 | 0x01);  // read-only
-    fat.addDirectory(uucp, "OLD", 0x10 | 0x02);  // hidden
-    DriveTable table = fatDriveTable(std::move(image), tree_);
-    table.letters['D' - 'A'].volume = std::make_unique<FolderVolume>(tree_.root());
-    table.letters['D' - 'A'].mapped = true;
-    table.letters['C' - 'A'].variable = DriveVariable::given;
-    table.letters['D' - 'A'].variable = DriveVariable::given;
-    disk_.emplace(std::move(table), notes_);
+    auto build = [](FatBuilder& fat, const Folders& at) {
+      fat.addFile(at.daxl, "NEWS.LST", "MAIL.news\r\n", 0x20 | 0x02);  // hidden
+      fat.addFile(at.uucp, "SPOOL", "a file where a directory should be");
+      std::uint32_t in = fat.addDirectory(at.uucp, "IN");
+      fat.addFile(in, "A.X", "U news gate\r\n", 0x20 | 0x01);  // read-only
+      fat.addDirectory(at.uucp, "OLD", 0x10 | 0x02);  // hidden
+    };
+    makeDisk(build, [this](DriveTable& table) {
+      table.letters['D' - 'A'].volume = std::make_unique<FolderVolume>(tree_.root());
+      table.letters['D' - 'A'].mapped = true;
+      table.letters['C' - 'A'].variable = DriveVariable::given;
+      table.letters['D' - 'A'].variable = DriveVariable::given;
+    });
   }
 
   Lines takeTold() { return std::exchange(told_, {}); }
-
-  test::TempTree tree_;
-  Lines told_;
-  PortNotes notes_{[this](std::string_view line) { told_.emplace_back(line); }};
-  std::optional<Disk> disk_;
 };
 
 std::string traced(const std::string& line) { return "vornachk: trace: " + line; }
@@ -145,16 +134,13 @@ TEST(VolumeDescription, ByDefaultThePathOnTheVolume) {
     std::unique_ptr<EntrySearch> search(VolumePath, std::string_view, std::uint8_t) const override {
       return nullptr;
     }
-    std::optional<VolumeEntry> lookUp(VolumePath, std::string_view,
-                                      std::optional<VolumeFailure>&) const override {
+    std::optional<VolumeEntry> lookUp(VolumePath, std::string_view) const override {
       return std::nullopt;
     }
-    std::unique_ptr<VolumeFile> open(VolumePath, std::string_view,
-                                     std::optional<VolumeFailure>&) const override {
+    std::unique_ptr<VolumeFile> open(VolumePath, std::string_view) const override {
       return nullptr;
     }
     ListingTotals writeListing(char, ListingOutput&, unsigned) const override { return {}; }
-    ListingStamp stampOf(std::int64_t) const override { return {}; }
   } bare;
   const std::vector<std::string> uucpSpool = {"UUCP", "SPOOL"};
   EXPECT_EQ(bare.describe({}), "\\");

@@ -71,6 +71,24 @@ int attribute(std::string_view path) {
   return bits ? int(*bits) : -1;  // -1: the look-up failed
 }
 
+// What the probes say of one entry: whether a search for files and one for
+// files and directories find it, and the attributes a look-up gives (-1:
+// none at all).
+struct ProbeCase {
+  std::string name;
+  bool visible;
+  int attributes;
+};
+
+void expectProbes(const std::string& folder, std::initializer_list<ProbeCase> cases) {
+  for (const ProbeCase& c : cases) {
+    std::string path = folder + c.name;
+    EXPECT_EQ(disk().fileExists(path), c.visible && c.attributes != 0x10) << path;
+    EXPECT_EQ(disk().entryExists(path), c.visible) << path;
+    EXPECT_EQ(attribute(path), c.attributes) << path;
+  }
+}
+
 TEST(Probes, TrailingBackslashOrColonSearchesInside) {
   const TempTree& tree = drives();
   tree.writeFile("TRAIL/FULL/A.TXT", "a");
@@ -148,23 +166,12 @@ TEST(Probes, HiddenAndSystemEntriesAreFoundOnlyByTheirAttribute) {
   tree.setDosAttrib("HIDE/ROATTR.TXT", "0x21");
   tree.writeFile("HIDE/NORM.TXT", "n");
 
-  struct Case {
-    std::string_view name;
-    bool visible;
-    int attributes;
-  };
-  const Case cases[] = {
+  expectProbes("C:\\HIDE\\", {
       {"HID.TXT", false, 0x02},   {"SYS.TXT", false, 0x04},    {".dot", false, 0x02},
       {"HDIR", false, 0x12},      {"BIN.TXT", false, 0x22},    {".seen", true, 0x00},
       {"NOVAL.TXT", true, 0x00},  {"RO.TXT", true, 0x01},      {"ROATTR.TXT", true, 0x21},
       {"NORM.TXT", true, 0x00},   {"HDIR\\INSIDE.TXT", true, 0x00},
-  };
-  for (const Case& c : cases) {
-    std::string path = "C:\\HIDE\\" + std::string(c.name);
-    EXPECT_EQ(disk().fileExists(path), c.visible && c.attributes != 0x10) << path;
-    EXPECT_EQ(disk().entryExists(path), c.visible) << path;
-    EXPECT_EQ(attribute(path), c.attributes) << path;
-  }
+  });
 
   const Names normal = {".seen", "NORM.TXT", "NOVAL.TXT", "RO.TXT", "ROATTR.TXT"};
   EXPECT_EQ(search("C:\\HIDE\\*.*", 0), normal);
@@ -207,23 +214,12 @@ TEST(Probes, SidecarFilesCarryBitsAndAreNoEntries) {
   tree.writeFile("SIDE/" + sidecar + "NONE.TXT", "a sidecar of nothing");
   tree.setDosAttrib("SIDE/" + sidecar + "NONE.TXT", "0x0");
 
-  struct Case {
-    std::string name;
-    bool visible;
-    int attributes;
-  };
-  const Case cases[] = {
+  expectProbes("C:\\SIDE\\", {
       {"HID.TXT", false, 0x02},    {"SYS.TXT", false, 0x04}, {"ARC.TXT", true, 0x20},
       {"HIDARC.TXT", false, 0x22}, {"SHOWN.TXT", true, 0x00}, {".dot", true, 0x00},
       {"HDIR", false, 0x12},       {"PLAIN.TXT", true, 0x00}, {sidecar + "HID.TXT", false, -1},
       {sidecar + "NONE.TXT", false, -1},
-  };
-  for (const Case& c : cases) {
-    std::string path = "C:\\SIDE\\" + c.name;
-    EXPECT_EQ(disk().fileExists(path), c.visible && c.attributes != 0x10) << path;
-    EXPECT_EQ(disk().entryExists(path), c.visible) << path;
-    EXPECT_EQ(attribute(path), c.attributes) << path;
-  }
+  });
   EXPECT_EQ(search("C:\\SIDE\\*.*", 0x37),
             (Names{".dot", "ARC.TXT", "HDIR", "HID.TXT", "HIDARC.TXT", "PLAIN.TXT", "SHOWN.TXT",
                    "SYS.TXT"}));

@@ -43,7 +43,7 @@ class MemoryVolume final : public Volume {
                                       std::uint8_t mask) const override {
     auto search = std::make_unique<ListSearch>();
     if (key(directory) == damaged_) {
-      search->failure = VolumeFailure{"image memory.img", "a cluster chain that loops"};
+      search->fail(VolumeFailure{"image memory.img", "a cluster chain that loops"});
       return search;
     }
     auto found = directories_.find(key(directory));
@@ -53,33 +53,29 @@ class MemoryVolume final : public Volume {
         search->entries.push_back(entry);
     return search;
   }
-  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
-                                    std::optional<VolumeFailure>&) const override {
+  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name) const override {
     auto found = directories_.find(key(directory));
     if (found == directories_.end()) return std::nullopt;
     for (const VolumeEntry& entry : found->second)
       if (entry.name == name) return entry;
     return std::nullopt;
   }
-  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
-                                   std::optional<VolumeFailure>&) const override {
+  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name) const override {
     auto found = files_.find(join(key(directory), std::string(name)));
     if (found == files_.end()) return nullptr;
     return std::make_unique<MemoryFile>(found->second);
   }
   ListingTotals writeListing(char, ListingOutput&, unsigned) const override { return {}; }
-  ListingStamp stampOf(std::int64_t) const override { return {}; }
 
  private:
   struct ListSearch final : EntrySearch {
     std::vector<VolumeEntry> entries;
-    std::optional<VolumeFailure> failure;
     std::size_t next_ = 0;
+    void fail(VolumeFailure failure) { failures().note(std::move(failure)); }
     std::optional<VolumeEntry> next() override {
       if (next_ == entries.size()) return std::nullopt;
       return entries[next_++];
     }
-    std::optional<VolumeFailure> takeFailure() override { return std::move(failure); }
   };
   struct MemoryFile final : VolumeFile {
     explicit MemoryFile(std::string text) : bytes(std::move(text)) {}
@@ -90,7 +86,6 @@ class MemoryVolume final : public Volume {
       return long(n);
     }
     std::uint64_t size() const override { return bytes.size(); }
-    std::optional<VolumeFailure> takeFailure() override { return std::nullopt; }
     std::string bytes;
   };
 

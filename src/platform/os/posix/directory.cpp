@@ -90,6 +90,22 @@ bool isDotOrDotDot(const char* name, std::size_t length) {
   return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
 
+// Makes `fd`, just given by a call, the open directory; when the call gave
+// none, its error is noted instead. `path` is the host path, where the
+// directory was opened by one.
+bool takeDescriptor(std::unique_ptr<Directory::State>& state, CallError& error, int fd,
+                    bool listable, std::string_view path) {
+  if (fd < 0) {
+    error.note(errno);
+    return false;
+  }
+  if (!state) state = std::make_unique<Directory::State>();
+  state->fd = fd;
+  state->listable = listable;
+  state->path.assign(path);
+  return true;
+}
+
 #if defined(__linux__)
 bool onFatMount(Directory::State& s) {
   if (s.fat < 0) {
@@ -112,15 +128,7 @@ bool Directory::open(const std::string& hostPath) {
   close();
   bool listable = false;
   int fd = openDirectory(AT_FDCWD, hostPath.c_str(), 0, listable);
-  if (fd < 0) {
-    error_.note(errno);
-    return false;
-  }
-  if (!state_) state_ = std::make_unique<State>();
-  state_->fd = fd;
-  state_->listable = listable;
-  state_->path = hostPath;
-  return true;
+  return takeDescriptor(state_, error_, fd, listable, hostPath);
 }
 
 bool Directory::openChild(const Directory& parent, std::string_view name) {
@@ -129,30 +137,14 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   std::string child(name);
   bool listable = false;
   int fd = openDirectory(parent.state_->fd, child.c_str(), O_NOFOLLOW, listable);
-  if (fd < 0) {
-    error_.note(errno);
-    return false;
-  }
-  if (!state_) state_ = std::make_unique<State>();
-  state_->fd = fd;
-  state_->listable = listable;
-  state_->path.clear();
-  return true;
+  return takeDescriptor(state_, error_, fd, listable, {});
 }
 
 bool Directory::duplicate(const Directory& other) {
   close();
   if (!other.isOpen()) return false;
   int fd = systemCalls().duplicate(other.state_->fd);
-  if (fd < 0) {
-    error_.note(errno);
-    return false;
-  }
-  if (!state_) state_ = std::make_unique<State>();
-  state_->fd = fd;
-  state_->listable = false;
-  state_->path.clear();
-  return true;
+  return takeDescriptor(state_, error_, fd, false, {});
 }
 
 void Directory::close() {

@@ -275,8 +275,9 @@ bool unlinkFile(const std::string& hostPath, int* error) {
 
 NameRemoval removeFileName(const std::string& hostPath, int* error) {
   if (systemCalls().unlink(hostPath.c_str()) == 0) return NameRemoval::removed;
-  if (error) *error = errno;
-  switch (errno) {
+  int failed = errno;  // read once, where the call failed
+  if (error) *error = failed;
+  switch (failed) {
     case ENOENT: return NameRemoval::absent;
     case EACCES: case EPERM: return NameRemoval::namesFixed;
     default: return NameRemoval::failed;

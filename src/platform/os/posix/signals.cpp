@@ -78,30 +78,29 @@ constexpr int kReaderPatienceMs = 1000;
 // dropped.
 constexpr int kConsoleWriteAttempts = 3;
 
-// Writes what is left of the kept block before the process ends, a pipe's
-// atomic size at a time and each piece only once standard output can take
-// it, so that no write blocks. Async-signal-safe.
+// Writes what is left of the kept block before the process ends, each piece
+// only once standard output can take it, so that no write blocks.
+// Async-signal-safe.
 void writeRestOfKeptBlock() {
   ConsoleBlock* block = keptBlock.load();
   if (!block) return;
   std::size_t at = blockWritten.load();
   std::size_t end = block->filled.load(std::memory_order_acquire);
-  while (at < end) {
-    struct pollfd output = {1, POLLOUT, 0};
-    int ready = systemCalls().poll(&output, 1, kReaderPatienceMs);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !(output.revents & POLLOUT)) return;
-    ssize_t n = systemCalls().write(1, block->data + at, std::min<std::size_t>(end - at, PIPE_BUF));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    at += std::size_t(n);
-  }
+  if (at < end) writeAll(1, std::string_view(block->data + at, end - at), kReaderPatienceMs);
 }
 
 // Set by the handler: a lock-free atomic is safe there, as a sig_atomic_t is.
 std::atomic<bool> breakFlag = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
 char removeOnSignal[PATH_MAX] = {0};
+
+// What every end of the process sees to, once the terminal is back: the
+// listing that the search has not deleted yet removed, and the console's
+// waiting lines written. Async-signal-safe.
+void leaveNothingBehind() {
+  if (removeOnSignal[0]) ::unlink(removeOnSignal);
+  writeRestOfKeptBlock();
+}
 
 [[noreturn]] void dieOf(int signal) {
   struct sigaction action;
@@ -122,8 +121,7 @@ char removeOnSignal[PATH_MAX] = {0};
 // lines, then die of the same signal.
 [[noreturn]] void endBySignal(int signal) {
   giveTerminalBack();
-  if (removeOnSignal[0]) ::unlink(removeOnSignal);
-  writeRestOfKeptBlock();
+  leaveNothingBehind();
   dieOf(signal);
 }
 
@@ -265,16 +263,14 @@ void endAtOnce(std::string_view line, int exitCode) {
   if (ending.test_and_set())
     for (;;) ::pause();
   giveTerminalBack();
-  if (removeOnSignal[0]) ::unlink(removeOnSignal);
-  writeRestOfKeptBlock();
+  leaveNothingBehind();
   writeAll(2, line);
   writeAll(2, "\n");
   ::_exit(exitCode);
 }
 
 void endByBreak() {
-  if (removeOnSignal[0]) ::unlink(removeOnSignal);
-  writeRestOfKeptBlock();
+  leaveNothingBehind();
   dieOf(SIGINT);
 }
 

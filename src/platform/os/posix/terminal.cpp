@@ -8,7 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
 
 #include "platform/os/posix/system_calls.h"
@@ -69,9 +71,17 @@ void resumeKeyMode() {
   keyModeOn = 1;
 }
 
-void writeAll(int fd, std::string_view bytes) {
+void writeAll(int fd, std::string_view bytes, int patienceMs) {
   while (!bytes.empty()) {
-    ssize_t n = systemCalls().write(fd, bytes.data(), bytes.size());
+    std::size_t piece = bytes.size();
+    if (patienceMs >= 0) {
+      struct pollfd output = {fd, POLLOUT, 0};
+      int ready = systemCalls().poll(&output, 1, patienceMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || !(output.revents & POLLOUT)) return;
+      piece = std::min<std::size_t>(piece, PIPE_BUF);
+    }
+    ssize_t n = systemCalls().write(fd, bytes.data(), piece);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(std::size_t(n));

@@ -12,8 +12,11 @@ namespace vorna::os::posix {
 // (terminal.cpp).
 void giveTerminalBack();
 void resumeKeyMode();
-// Writes all of it, unbuffered; errors are ignored. Async-signal-safe.
-void writeAll(int fd, std::string_view bytes);
+// Writes all of it, unbuffered; errors are ignored. With `patienceMs` of 0
+// or more, each piece (a pipe's atomic size at most) waits until `fd` can
+// take it, that long at the most, and the write ends when it cannot.
+// Async-signal-safe.
+void writeAll(int fd, std::string_view bytes, int patienceMs = -1);
 
 // Keeps the handlers of the signals that touch the terminal out while the
 // run itself changes it (signals.cpp).

@@ -79,6 +79,23 @@ bool mayBeVolumeRoot(const std::string& hostPath) {
   return withoutSeparator(root) >= withoutSeparator(path);
 }
 
+// Starts the search of the directory at `hostPath`, which must be one (and,
+// where `refuseLinks`, no symbolic link or junction); the error of the call
+// that failed is noted.
+bool startSearchAt(std::unique_ptr<Directory::State>& state, CallError& error,
+                   const std::string& hostPath, bool refuseLinks) {
+  DWORD attributes = ::GetFileAttributesW(widePath(hostPath).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (refuseLinks && isLink(attributes)) ||
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error.note(attributes == INVALID_FILE_ATTRIBUTES ? int(::GetLastError()) : 0);
+    return false;
+  }
+  if (!state) state = std::make_unique<Directory::State>();
+  if (startSearch(*state, hostPath)) return true;
+  error.note(int(::GetLastError()));
+  return false;
+}
+
 }  // namespace
 
 Directory::Directory() = default;
@@ -90,15 +107,7 @@ bool Directory::listable() const { return isOpen(); }
 
 bool Directory::open(const std::string& hostPath) {
   close();
-  DWORD attributes = ::GetFileAttributesW(widePath(hostPath).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    error_.note(attributes == INVALID_FILE_ATTRIBUTES ? int(::GetLastError()) : 0);
-    return false;
-  }
-  if (!state_) state_ = std::make_unique<State>();
-  if (startSearch(*state_, hostPath)) return true;
-  error_.note(int(::GetLastError()));
-  return false;
+  return startSearchAt(state_, error_, hostPath, false);
 }
 
 bool Directory::openChild(const Directory& parent, std::string_view name) {
@@ -106,17 +115,7 @@ bool Directory::openChild(const Directory& parent, std::string_view name) {
   if (!parent.isOpen() || holdsWin32Wildcard(name)) return false;
   std::string child = joinHostPath(parent.state_->path, name);
   // A symbolic link or junction is not entered.
-  DWORD attributes = ::GetFileAttributesW(widePath(child).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || isLink(attributes) ||
-      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    error_.note(attributes == INVALID_FILE_ATTRIBUTES ? int(::GetLastError()) : 0);
-    return false;
-  }
-  if (!state_) state_ = std::make_unique<State>();
-  if (!startSearch(*state_, child)) {
-    error_.note(int(::GetLastError()));
-    return false;
-  }
+  if (!startSearchAt(state_, error_, child, true)) return false;
   // Such a directory lies on its parent's volume unless one is mounted on
   // it. Asking the volume itself is the dearest call of a walk under Wine:
   // a round trip to its mount manager for every directory.

@@ -157,31 +157,35 @@ std::optional<EntryStat> InputFile::openedAs() const { return std::nullopt; }
 OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::create(const std::string& hostPath) {
-  close();
-  if (!state_) state_ = std::make_unique<State>();  // before the file exists
-  HANDLE handle = fitForWriting(openForWriting(hostPath, CREATE_NEW));
+namespace {
+
+// Opens `hostPath` for writing as `disposition` asks (a new file, or one
+// that exists); the error of the call that failed is noted. The state is
+// made before the file may exist, so that nothing fails once it does.
+bool openOutput(std::unique_ptr<OutputFile::State>& state, CallError& error,
+                const std::string& hostPath, DWORD disposition) {
+  if (!state) state = std::make_unique<OutputFile::State>();
+  HANDLE handle = fitForWriting(openForWriting(hostPath, disposition));
   if (handle == INVALID_HANDLE_VALUE) {
-    error_.note(int(::GetLastError()));
+    error.note(int(::GetLastError()));
     return false;
   }
-  state_->handle = handle;
-  state_->error = 0;
+  state->handle = handle;
+  state->error = 0;
   return true;
+}
+
+}  // namespace
+
+bool OutputFile::create(const std::string& hostPath) {
+  close();
+  return openOutput(state_, error_, hostPath, CREATE_NEW);
 }
 
 bool OutputFile::openExisting(const std::string& hostPath) {
   close();
   // A read-only file ends here.
-  HANDLE handle = fitForWriting(openForWriting(hostPath, OPEN_EXISTING));
-  if (handle == INVALID_HANDLE_VALUE) {
-    error_.note(int(::GetLastError()));
-    return false;
-  }
-  if (!state_) state_ = std::make_unique<State>();
-  state_->handle = handle;
-  state_->error = 0;
-  return true;
+  return openOutput(state_, error_, hostPath, OPEN_EXISTING);
 }
 
 void OutputFile::close() {
@@ -269,8 +273,9 @@ std::optional<std::string> linkDosAttrib(const std::string&) { return std::nullo
 NameRemoval removeFileName(const std::string& hostPath, int* error) {
   bool held = namesHeldFile(hostPath);
   if (!::DeleteFileW(widePath(hostPath).c_str())) {
-    if (error) *error = int(::GetLastError());
-    switch (::GetLastError()) {
+    DWORD failed = ::GetLastError();  // read once, where the call failed
+    if (error) *error = int(failed);
+    switch (failed) {
       case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return NameRemoval::absent;
       case ERROR_ACCESS_DENIED: return NameRemoval::namesFixed;
       default: return NameRemoval::failed;

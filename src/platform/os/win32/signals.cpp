@@ -69,6 +69,13 @@ void removeListingNow() {
   ::ReleaseSRWLockExclusive(&removeLock);
 }
 
+// What every end of the process sees to, once the console mode is back: the
+// listing not yet deleted removed, and the console's waiting lines written.
+void leaveNothingBehind() {
+  removeListingNow();
+  writeKeptBlock();
+}
+
 // Runs on a thread of its own. Ctrl-C and Ctrl-Break only raise the flag;
 // closing the console window ends the process, so the console mode is put
 // back, a listing not yet deleted removed and the console's waiting lines
@@ -79,8 +86,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     return TRUE;
   }
   restoreInputMode();
-  removeListingNow();
-  writeKeptBlock();
+  leaveNothingBehind();
   return FALSE;  // the default handler ends the process
 }
 
@@ -96,8 +102,7 @@ int standardOutputError() { return int(outputError.load()); }
 
 void endAtOnce(std::string_view line, int exitCode) {
   restoreInputMode();
-  removeListingNow();
-  writeKeptBlock();
+  leaveNothingBehind();
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (error && error != INVALID_HANDLE_VALUE) {
     writeAll(error, line);
@@ -107,8 +112,7 @@ void endAtOnce(std::string_view line, int exitCode) {
 }
 
 void endByBreak() {
-  removeListingNow();
-  writeKeptBlock();
+  leaveNothingBehind();
   ::ExitProcess(UINT(STATUS_CONTROL_C_EXIT));
 }
 

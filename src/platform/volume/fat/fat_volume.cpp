@@ -14,7 +14,6 @@ VolumeEntry volumeEntry(const fat::EntrySlot& entry) {
   shown.name = entry.name().view();
   shown.attributes = entry.attributes();
   shown.size = entry.isDirectory() ? 0 : entry.size();
-  shown.modified = fatModified(entry.date(), entry.time());
   return shown;
 }
 
@@ -25,8 +24,9 @@ class FatSearch final : public EntrySearch {
   FatSearch(const FatVolume& volume, std::optional<fat::DirectoryReader> reader,
             std::string_view pattern, std::uint8_t mask,
             std::optional<VolumeFailure> failure)
-      : volume_(volume), reader_(std::move(reader)), pattern_(pattern), mask_(mask),
-        failure_(std::move(failure)) {}
+      : volume_(volume), reader_(std::move(reader)), pattern_(pattern), mask_(mask) {
+    failures().note(std::move(failure));
+  }
 
   std::optional<VolumeEntry> next() override {
     if (!reader_ || pattern_.empty()) return std::nullopt;
@@ -35,7 +35,7 @@ class FatSearch final : public EntrySearch {
       fat::Status status = reader_->next(entry);
       if (status == fat::Status::end) break;
       if (status != fat::Status::ok) {
-        if (!failure_) failure_ = volume_.failure(status, reader_->problem());
+        failures().note(volume_.failure(status, reader_->problem()));
         break;
       }
       if (!searchMaskAdmits(mask_, entry.attributes())) continue;
@@ -45,14 +45,12 @@ class FatSearch final : public EntrySearch {
     reader_.reset();
     return std::nullopt;
   }
-  std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
 
  private:
   const FatVolume& volume_;
   std::optional<fat::DirectoryReader> reader_;
   std::string pattern_;
   std::uint8_t mask_;
-  std::optional<VolumeFailure> failure_;
 };
 
 class FatFile final : public VolumeFile {
@@ -63,37 +61,35 @@ class FatFile final : public VolumeFile {
     fat::Status status = reader_.read(
         offset, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer), size), got);
     if (status == fat::Status::ok || status == fat::Status::end) return long(got);
-    failure_ = volume_.failure(status, reader_.problem());
     // What was read before the damage is given; the next read tells it.
-    return got > 0 ? long(got) : -1;
+    if (got > 0) return long(got);
+    failures().note(volume_.failure(status, reader_.problem()));
+    return -1;
   }
   std::uint64_t size() const override { return reader_.size(); }
-  std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
 
  private:
   const FatVolume& volume_;
   fat::FileReader reader_;
-  std::optional<VolumeFailure> failure_;
 };
 
 // The entry stored as `name` in the directory that `reader` reads, the
 // names compared on the stored bytes.
-std::optional<fat::EntrySlot> entryNamed(const FatVolume& volume, fat::DirectoryReader reader,
-                                         std::string_view name,
-                                         std::optional<VolumeFailure>& failure) {
+}  // namespace
+
+std::optional<fat::EntrySlot> FatVolume::entryNamed(fat::DirectoryReader reader,
+                                                    std::string_view name) const {
   fat::EntrySlot entry;
   for (;;) {
     fat::Status status = reader.next(entry);
     if (status == fat::Status::end) return std::nullopt;
     if (status != fat::Status::ok) {
-      if (!failure) failure = volume.failure(status, reader.problem());
+      failures().note(failure(status, reader.problem()));
       return std::nullopt;
     }
     if (entry.nameIs(name)) return entry;
   }
 }
-
-}  // namespace
 
 FatVolume::FatVolume(std::string image, std::vector<std::unique_ptr<fat::BlockSource>> sources,
                      std::unique_ptr<fat::FileSystem> fileSystem)
@@ -112,12 +108,10 @@ VolumeFailure FatVolume::failure(fat::Status status, const std::string& problem)
   return failure;
 }
 
-std::optional<DirectoryAt> FatVolume::directoryAt(VolumePath directory,
-                                                  std::optional<VolumeFailure>& failure) const {
+std::optional<DirectoryAt> FatVolume::directoryAt(VolumePath directory) const {
   DirectoryAt at;
   for (std::size_t known = places_.longestKnown(directory, at); known < directory.size(); ++known) {
-    auto entry = entryNamed(*this, fileSystem_->openDirectory(at.cluster, at.ancestors),
-                            directory[known], failure);
+    auto entry = entryNamed(fileSystem_->openDirectory(at.cluster, at.ancestors), directory[known]);
     if (!entry || !entry->isDirectory()) return std::nullopt;
     at.ancestors.push_back(at.cluster);
     at.cluster = entry->firstCluster();
@@ -128,19 +122,17 @@ std::optional<DirectoryAt> FatVolume::directoryAt(VolumePath directory,
 
 std::unique_ptr<EntrySearch> FatVolume::search(VolumePath directory, std::string_view pattern,
                                                std::uint8_t mask) const {
-  std::optional<VolumeFailure> failure;
-  auto at = directoryAt(directory, failure);
+  // A directory on the way that cannot be read is the search's failure.
+  auto at = directoryAt(directory);
   std::optional<fat::DirectoryReader> reader;
   if (at) reader.emplace(fileSystem_->openDirectory(at->cluster, at->ancestors));
-  return std::make_unique<FatSearch>(*this, std::move(reader), pattern, mask, std::move(failure));
+  return std::make_unique<FatSearch>(*this, std::move(reader), pattern, mask, failures().take());
 }
 
-std::optional<VolumeEntry> FatVolume::lookUp(VolumePath directory, std::string_view name,
-                                             std::optional<VolumeFailure>& failure) const {
-  auto at = directoryAt(directory, failure);
+std::optional<VolumeEntry> FatVolume::lookUp(VolumePath directory, std::string_view name) const {
+  auto at = directoryAt(directory);
   if (!at || name.empty()) return std::nullopt;
-  auto entry =
-      entryNamed(*this, fileSystem_->openDirectory(at->cluster, at->ancestors), name, failure);
+  auto entry = entryNamed(fileSystem_->openDirectory(at->cluster, at->ancestors), name);
   if (!entry) return std::nullopt;
   if (entry->isDirectory()) {
     // A path's components are looked up one by one: the next look-up is likely below.
@@ -152,26 +144,17 @@ std::optional<VolumeEntry> FatVolume::lookUp(VolumePath directory, std::string_v
   return volumeEntry(*entry);
 }
 
-bool FatVolume::isDirectoryNamed(VolumePath directory, std::string_view name,
-                                 std::optional<VolumeFailure>& failure) const {
+bool FatVolume::isDirectoryNamed(VolumePath directory, std::string_view name) const {
   if (!name.empty() && places_.knows(directory, name)) return true;
-  return Volume::isDirectoryNamed(directory, name, failure);
+  return Volume::isDirectoryNamed(directory, name);
 }
 
-std::unique_ptr<VolumeFile> FatVolume::open(VolumePath directory, std::string_view name,
-                                            std::optional<VolumeFailure>& failure) const {
-  auto at = directoryAt(directory, failure);
+std::unique_ptr<VolumeFile> FatVolume::open(VolumePath directory, std::string_view name) const {
+  auto at = directoryAt(directory);
   if (!at || name.empty()) return nullptr;
-  auto entry =
-      entryNamed(*this, fileSystem_->openDirectory(at->cluster, at->ancestors), name, failure);
+  auto entry = entryNamed(fileSystem_->openDirectory(at->cluster, at->ancestors), name);
   if (!entry || entry->isDirectory()) return nullptr;
   return std::make_unique<FatFile>(*this, fileSystem_->openFile(entry->firstCluster(), entry->size()));
-}
-
-ListingStamp FatVolume::stampOf(std::int64_t modified) const {
-  auto date = std::uint16_t(modified >> 16);
-  auto time = std::uint16_t(modified & 0xFFFF);
-  return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F};
 }
 
 std::string FatVolume::describe(VolumePath path) const {

@@ -35,18 +35,13 @@ class FatVolume final : public Volume {
 
   std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
                                       std::uint8_t mask) const override;
-  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
-                                    std::optional<VolumeFailure>& failure) const override;
+  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name) const override;
   // A directory that the run has met before is known without a read.
-  bool isDirectoryNamed(VolumePath directory, std::string_view name,
-                        std::optional<VolumeFailure>& failure) const override;
-  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
-                                   std::optional<VolumeFailure>& failure) const override;
+  bool isDirectoryNamed(VolumePath directory, std::string_view name) const override;
+  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name) const override;
   // One walk, depth first, each directory's entries in directory order;
   // up to `threads` - 1 helpers (4 at most) read its next sectors ahead.
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
-  // `modified` holds the entry's DOS date and time: date << 16 | time.
-  ListingStamp stampOf(std::int64_t modified) const override;
   // The image and the path in it: "bbs.img:\UUCP\SPOOL".
   std::string describe(VolumePath path) const override;
 
@@ -54,21 +49,21 @@ class FatVolume final : public Volume {
   VolumeFailure failure(fat::Status status, const std::string& problem) const;
 
   // The directory that the stored names `directory` lead to, resolved from
-  // the deepest directory on the way that the run has met before.
-  std::optional<DirectoryAt> directoryAt(VolumePath directory,
-                                         std::optional<VolumeFailure>& failure) const;
+  // the deepest directory on the way that the run has met before; a
+  // failure on the way is kept for takeFailure.
+  std::optional<DirectoryAt> directoryAt(VolumePath directory) const;
   fat::FileSystem& reader() const { return *fileSystem_; }
 
  private:
+  // The entry stored as `name` in the directory that `reader` reads, the
+  // names compared on the stored bytes.
+  std::optional<fat::EntrySlot> entryNamed(fat::DirectoryReader reader,
+                                           std::string_view name) const;
+
   std::string image_;
   std::vector<std::unique_ptr<fat::BlockSource>> sources_;
   std::unique_ptr<fat::FileSystem> fileSystem_;
   mutable DirectoryPlaces places_;
 };
-
-// A DOS time value for VolumeEntry::modified.
-inline std::int64_t fatModified(std::uint16_t date, std::uint16_t time) {
-  return (std::int64_t(date) << 16) | time;
-}
 
 }  // namespace vorna

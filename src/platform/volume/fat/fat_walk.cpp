@@ -26,6 +26,13 @@ struct Subdirectory {
   std::uint32_t cluster = 0;
 };
 
+// How an entry's DOS date and time show in the listing.
+ListingStamp listingStamp(const fat::EntrySlot& entry) {
+  std::uint16_t date = entry.date();
+  std::uint16_t time = entry.time();
+  return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F};
+}
+
 struct Level {
   std::uint32_t cluster = 0;
   std::size_t pathLength = 0;  // of its DOS path
@@ -97,7 +104,7 @@ class FatWalk {
       switch (roleOf(entry, name.view(), level)) {
         case ListingRole::listed:
           files_.push_back({std::string(name.view()), entry.size(),
-                            volume_.stampOf(fatModified(entry.date(), entry.time()))});
+                            listingStamp(entry)});
           adviseFileRead(entry);
           break;
         case ListingRole::entered:

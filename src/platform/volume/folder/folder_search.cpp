@@ -33,52 +33,45 @@ std::optional<VolumeEntry> entryOf(const os::Directory& dir, std::string_view na
   entry.name = std::string(name);
   entry.attributes = entryAttributes(dir, name, facts, nullptr, true, mayHaveSidecar);
   entry.size = facts.isDirectory ? 0 : st->size;
-  entry.modified = st->modified;
   return entry;
 }
 
 // Keeps the first failure that DOS has no answer for.
-void keepFailure(std::optional<VolumeFailure>& failure, std::string_view hostPath, int error) {
-  if (!failure) failure = callFailure(hostPath, error);
+void keepFailure(FailureRecord& failures, std::string_view hostPath, int error) {
+  if (!failures.held()) failures.note(callFailure(hostPath, error));
 }
 
 }  // namespace
 
 std::optional<VolumeEntry> folderEntryNamed(const std::string& directory, std::string_view name,
-                                          std::optional<VolumeFailure>& failure) {
+                                            FailureRecord& failures) {
   os::Directory dir;
   if (name.empty() || isAttributeSidecarName(name)) return std::nullopt;
   if (!dir.open(directory)) {
-    keepFailure(failure, directory, dir.takeError());
+    keepFailure(failures, directory, dir.takeError());
     return std::nullopt;
   }
   auto entry = entryOf(dir, name, os::EntryType::unknown, true);
-  keepFailure(failure, joinHostPath(directory, name), dir.takeError());
+  keepFailure(failures, joinHostPath(directory, name), dir.takeError());
   return entry;
 }
 
 bool folderDirectoryNamed(const std::string& directory, std::string_view name,
-                        std::optional<VolumeFailure>& failure) {
+                          FailureRecord& failures) {
   os::Directory dir;
   if (name.empty() || isAttributeSidecarName(name)) return false;
   if (!dir.open(directory)) {
-    keepFailure(failure, directory, dir.takeError());
+    keepFailure(failures, directory, dir.takeError());
     return false;
   }
   bool isDirectory = kindByStat(dir.statChild(name)) == FolderEntryKind::directory;
-  if (!isDirectory) keepFailure(failure, joinHostPath(directory, name), dir.takeError());
+  if (!isDirectory) keepFailure(failures, joinHostPath(directory, name), dir.takeError());
   return isDirectory;
-}
-
-std::optional<VolumeFailure> FolderSearch::takeFailure() {
-  std::optional<VolumeFailure> failure = std::move(failure_);
-  failure_.reset();
-  return failure;
 }
 
 void FolderSearch::noteFailure(std::string_view name) {
   int error = dir_.takeError();
-  keepFailure(failure_, name.empty() ? directory_ : joinHostPath(directory_, name), error);
+  keepFailure(failures(), name.empty() ? directory_ : joinHostPath(directory_, name), error);
 }
 
 FolderSearch::FolderSearch(std::string directory, std::string_view pattern, std::uint8_t mask)

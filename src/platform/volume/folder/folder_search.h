@@ -17,25 +17,23 @@ namespace vorna {
 
 // The entry named exactly `name` in the host folder `directory`, or nothing
 // when no file or directory has that name. A call that failed for a reason
-// DOS has no answer for is put in `failure`.
+// DOS has no answer for is noted in `failures`.
 std::optional<VolumeEntry> folderEntryNamed(const std::string& directory, std::string_view name,
-                                          std::optional<VolumeFailure>& failure);
+                                            FailureRecord& failures);
 
 // Whether the entry named exactly `name` in the host folder `directory` is a
 // directory (links followed), by one stat; failures as for folderEntryNamed.
 bool folderDirectoryNamed(const std::string& directory, std::string_view name,
-                        std::optional<VolumeFailure>& failure);
+                          FailureRecord& failures);
 
 class FolderSearch final : public EntrySearch {
  public:
   // `mask` as DOS takes it: read-only and archive never restrict a search,
   // and a volume-label bit makes it one that finds nothing here.
   FolderSearch(std::string directory, std::string_view pattern, std::uint8_t mask);
+  // A call on the host that failed, for a reason DOS has no answer for, is
+  // the search's failure: it reads on as if the entry were not there.
   std::optional<VolumeEntry> next() override;
-  // The first call on the host that failed, for a reason DOS has no answer
-  // for, since the last take: the search read on as if the entry were not
-  // there.
-  std::optional<VolumeFailure> takeFailure() override;
 
   // A matching name not yet looked at, with the type the directory gave.
   struct Candidate {
@@ -55,7 +53,6 @@ class FolderSearch final : public EntrySearch {
   std::string lastTaken_;         // given or refused by the mask
   bool tookAny_ = false;
   bool moreInDirectory_ = false;
-  std::optional<VolumeFailure> failure_;
   bool sidecars_ = false;  // the directory holds attribute sidecars, or may
 };
 

@@ -15,12 +15,14 @@ namespace {
 
 // A regular file of a host folder, read on from where the last read ended
 // without moving it, as most reads are.
-class HostFile final : public VolumeFile {
+class FolderFile final : public VolumeFile {
  public:
-  bool open(std::string hostPath, std::optional<VolumeFailure>& failure) {
+  // False when it cannot be opened; then `failures` notes why, when DOS
+  // has no answer for it.
+  bool open(std::string hostPath, FailureRecord& failures) {
     path_ = std::move(hostPath);
     if (file_.open(path_)) return true;
-    failure = callFailure(path_, file_.takeError());
+    failures.note(callFailure(path_, file_.takeError()));
     return false;
   }
   long readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
@@ -32,7 +34,6 @@ class HostFile final : public VolumeFile {
     return n;
   }
   std::uint64_t size() const override { return file_.size(); }
-  std::optional<VolumeFailure> takeFailure() override { return std::exchange(failure_, std::nullopt); }
   std::string hostPath() const override { return path_; }
   std::optional<FileIdentity> identity() const override {
     auto facts = file_.openedAs();
@@ -43,7 +44,7 @@ class HostFile final : public VolumeFile {
  private:
   long failed() {
     position_ = kUnknownPosition;
-    failure_ = readFailure(path_, file_.takeError());
+    failures().note(readFailure(path_, file_.takeError()));
     return -1;
   }
 
@@ -51,7 +52,6 @@ class HostFile final : public VolumeFile {
   os::InputFile file_;
   std::string path_;
   std::uint64_t position_ = 0;
-  std::optional<VolumeFailure> failure_;
 };
 
 }  // namespace
@@ -81,20 +81,17 @@ std::unique_ptr<EntrySearch> FolderVolume::search(VolumePath directory, std::str
   return std::make_unique<FolderSearch>(hostPathOf(directory), pattern, mask);
 }
 
-std::optional<VolumeEntry> FolderVolume::lookUp(VolumePath directory, std::string_view name,
-                                              std::optional<VolumeFailure>& failure) const {
-  return folderEntryNamed(hostPathOf(directory), name, failure);
+std::optional<VolumeEntry> FolderVolume::lookUp(VolumePath directory, std::string_view name) const {
+  return folderEntryNamed(hostPathOf(directory), name, failures());
 }
 
-bool FolderVolume::isDirectoryNamed(VolumePath directory, std::string_view name,
-                                  std::optional<VolumeFailure>& failure) const {
-  return folderDirectoryNamed(hostPathOf(directory), name, failure);
+bool FolderVolume::isDirectoryNamed(VolumePath directory, std::string_view name) const {
+  return folderDirectoryNamed(hostPathOf(directory), name, failures());
 }
 
-std::unique_ptr<VolumeFile> FolderVolume::open(VolumePath directory, std::string_view name,
-                                             std::optional<VolumeFailure>& failure) const {
-  auto file = std::make_unique<HostFile>();
-  if (name.empty() || !file->open(joinHostPath(hostPathOf(directory), name), failure))
+std::unique_ptr<VolumeFile> FolderVolume::open(VolumePath directory, std::string_view name) const {
+  auto file = std::make_unique<FolderFile>();
+  if (name.empty() || !file->open(joinHostPath(hostPathOf(directory), name), failures()))
     return nullptr;
   return file;
 }
@@ -102,8 +99,6 @@ std::unique_ptr<VolumeFile> FolderVolume::open(VolumePath directory, std::string
 ListingTotals FolderVolume::writeListing(char drive, ListingOutput& out, unsigned threads) const {
   return walkFolderTree(drive, root_, out, walkShapeForThisMachine(threads));
 }
-
-ListingStamp FolderVolume::stampOf(std::int64_t modified) const { return folderListingStamp(modified); }
 
 std::optional<HiddenFile> FolderVolume::hiddenFile(VolumePath directory,
                                                  std::string_view pattern) const {

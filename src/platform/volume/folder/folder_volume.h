@@ -27,15 +27,11 @@ class FolderVolume final : public Volume {
 
   std::unique_ptr<EntrySearch> search(VolumePath directory, std::string_view pattern,
                                       std::uint8_t mask) const override;
-  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name,
-                                    std::optional<VolumeFailure>& failure) const override;
+  std::optional<VolumeEntry> lookUp(VolumePath directory, std::string_view name) const override;
   // Asked of the host by one stat, without the DOS bits.
-  bool isDirectoryNamed(VolumePath directory, std::string_view name,
-                        std::optional<VolumeFailure>& failure) const override;
-  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name,
-                                   std::optional<VolumeFailure>& failure) const override;
+  bool isDirectoryNamed(VolumePath directory, std::string_view name) const override;
+  std::unique_ptr<VolumeFile> open(VolumePath directory, std::string_view name) const override;
   ListingTotals writeListing(char drive, ListingOutput& out, unsigned threads) const override;
-  ListingStamp stampOf(std::int64_t modified) const override;
   // Why by what the host keeps for DOS: user.DOSATTRIB, a sidecar, a dot name.
   std::optional<HiddenFile> hiddenFile(VolumePath directory,
                                        std::string_view pattern) const override;

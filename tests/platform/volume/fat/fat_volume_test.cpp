@@ -21,18 +21,16 @@ namespace {
 
 using Names = std::vector<std::string>;
 using fat::test::FatBuilder;
-using fat::test::FatLayout;
-using fat::test::SparseImage;
 
-class FatDrive : public testing::Test {
+class FatDrive : public FatDiskTest {
  protected:
   FatDrive() {
-    auto image = std::make_unique<SparseImage>();
-    FatBuilder fat(*image, 0, FatLayout{});
-    image->resize(fat.volumeBytes());
-    daxl_ = fat.addDirectory(FatBuilder::kRoot, "DAXL");
-    std::uint32_t uucp = fat.addDirectory(FatBuilder::kRoot, "UUCP");
-    fat.addFile(daxl_, "VORNA.CTL", "HOST: gate\r\n");
+    makeDisk([this](FatBuilder& fat, const Folders& at) { build(fat, at); });
+  }
+
+  void build(FatBuilder& fat, const Folders& at) {
+    daxl_ = at.daxl;
+    std::uint32_t uucp = at.uucp;
     fat.addFile(uucp, "ZETA.X", "U news zeta\r\n");
     fat.addFile(uucp, "ALPHA.X", "U news alpha\r\n", 0x20 | 0x02);  // hidden
     fat.addFile(uucp, "MID.X", "U news mid\r\n");
@@ -46,8 +44,6 @@ class FatDrive : public testing::Test {
     fat.addFile(system, "IN.X", "U news system\r\n");
     std::uint32_t hidden = fat.addDirectory(FatBuilder::kRoot, "HIDDEN", 0x10 | 0x02);
     fat.addFile(hidden, "IN.X", "U news hidden\r\n");
-    DriveTable table = fatDriveTable(std::move(image), tree_);
-    disk_.emplace(std::move(table), notes_);
   }
 
   Names search(std::string_view pattern, std::uint8_t mask) {
@@ -57,11 +53,7 @@ class FatDrive : public testing::Test {
     return names;
   }
 
-  test::TempTree tree_;
   std::uint32_t daxl_ = 0;
-  std::vector<std::string> told_;
-  PortNotes notes_{[this](std::string_view line) { told_.emplace_back(line); }};
-  std::optional<Disk> disk_;
 };
 
 TEST_F(FatDrive, ProbesAndFilesReadTheImage) {
@@ -80,7 +72,7 @@ TEST_F(FatDrive, DamageIsToldAndTheFileReadsAsUnreadable) {
   TextFile file;
   ASSERT_TRUE(file.open(*disk_, "C:\\LOOP\\BAD.X"));
   while (!file.atEnd()) file.readLine();
-  EXPECT_TRUE(file.hostFailed());
+  EXPECT_TRUE(file.volumeFailed());
   ASSERT_EQ(told_.size(), 1u);
   EXPECT_TRUE(told_[0].starts_with("vornachk: cannot read C:\\LOOP\\BAD.X (image bbs.img): "))
       << told_[0];

@@ -67,7 +67,7 @@ TEST(FolderDrives, CurrentDriveIsTheLongestMappedRootHoldingTheWorkingDirectory)
   }
 }
 
-TEST(FolderDrives, UnmappedLettersHaveTheHostRoot) {
+TEST(FolderDrives, UnmappedLettersHaveTheSystemRoot) {
   DriveTable table = hostDriveTable(mapping({{'C', "/srv/bbs//"}}), "/srv/bbs");
   auto root = [&](char drive) { return hostVolume(table, drive).root(); };
   auto hostPath = [&](char drive, const Parts& parts) {

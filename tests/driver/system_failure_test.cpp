@@ -1,4 +1,4 @@
-// The host failing under the run: every system call that a whole run makes
+// The system failing under the run: every system call that a whole run makes
 // fails in its turn (the k-th call of one kind gives EIO), through the fault
 // table of the system layer. A run whose right verdict is 2 never ends with
 // 0 and never leaves a listing behind; a run whose right verdict is 0 either
@@ -303,13 +303,13 @@ bool mayPassSilently(Kind kind, const std::string& about) {
   return written && (kind == kGetDosAttrib || kind == kGetPathDosAttrib || kind == kLstat);
 }
 
-class HostFailure : public testing::Test {
+class SystemFailure : public testing::Test {
  protected:
   void SetUp() override { installFaults(); }
   void TearDown() override { os::restoreSystemCalls(); }
 };
 
-TEST_F(HostFailure, EveryFailedCallOfAWholeRun) {
+TEST_F(SystemFailure, EveryFailedCallOfAWholeRun) {
   for (const Case& setUp : kSetUps) {
     SCOPED_TRACE(setUp.what);
     TempTree tree;
@@ -383,7 +383,7 @@ TEST_F(HostFailure, EveryFailedCallOfAWholeRun) {
 // The failures that the report alone would have hidden, each with its line:
 // a control file that cannot be opened or read, and a directory probe that
 // reads as "not found" although the directory may well be there.
-TEST_F(HostFailure, EachFailureIsToldWhereItHappened) {
+TEST_F(SystemFailure, EachFailureIsToldWhereItHappened) {
   struct Named {
     const char* what;
     Case setUp;
@@ -441,7 +441,7 @@ TEST_F(HostFailure, EachFailureIsToldWhereItHappened) {
 
 // A current directory that the system cannot tell is the port's set-up
 // failing: the run stops before anything, with the reason.
-TEST_F(HostFailure, ACurrentDirectoryThatCannotBeReadIsAFault) {
+TEST_F(SystemFailure, ACurrentDirectoryThatCannotBeReadIsAFault) {
   os::systemCalls().getcwd = [](char*, std::size_t) -> char* {
     errno = EIO;
     return nullptr;
@@ -454,7 +454,7 @@ TEST_F(HostFailure, ACurrentDirectoryThatCannotBeReadIsAFault) {
 // A file system that keeps no DOS attributes answers every attribute read
 // with ENOTSUP, which is no failure: a read-only log is told as read-only,
 // and the run's own refusals leave no error behind to be told.
-TEST_F(HostFailure, AFileSystemWithoutDosAttributesIsNoFailure) {
+TEST_F(SystemFailure, AFileSystemWithoutDosAttributesIsNoFailure) {
   os::systemCalls().getDosAttrib = [](int, char*, std::size_t) -> long {
     errno = ENOTSUP;
     return -1;
@@ -479,7 +479,7 @@ TEST_F(HostFailure, AFileSystemWithoutDosAttributesIsNoFailure) {
 // /proc/self/mem fails with EIO. The real program, with files of the board
 // that are links to it: the line, exit code 3, and an X file so unreadable
 // is not taken for an empty one.
-TEST(HostFailureOfTheRealProgram, ARealInputOutputError) {
+TEST(SystemFailureOfTheRealProgram, ARealInputOutputError) {
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
   TempTree tree;
   writeSetup(tree, false, "gate", true);
@@ -501,7 +501,7 @@ TEST(HostFailureOfTheRealProgram, ARealInputOutputError) {
 // opened, no failure of the host: an ALIASIN.LST refused to an ordinary
 // user is found and then reads as empty, with nothing on standard error.
 // Root reads everything, so the run drops to an ordinary user.
-TEST(HostFailureOfTheRealProgram, APermissionRefusedIsNoHostFailure) {
+TEST(SystemFailureOfTheRealProgram, APermissionRefusedIsNoSystemFailure) {
   ORDINARY_USER_OR_SKIP(user);
   TempTree tree;
   writeSetup(tree, false, "gate", true);

@@ -17,7 +17,7 @@
 namespace vorna {
 namespace {
 
-TEST(WindowsHostFailures, APathTooLongForTheHostIsNoDosAnswer) {
+TEST(WindowsSystemFailures, APathTooLongForTheSystemIsNoDosAnswer) {
   EXPECT_FALSE(os::answersDosQuestion(ERROR_FILENAME_EXCED_RANGE));
   EXPECT_TRUE(os::answersDosQuestion(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(os::answersDosQuestion(ERROR_PATH_NOT_FOUND));
@@ -25,17 +25,16 @@ TEST(WindowsHostFailures, APathTooLongForTheHostIsNoDosAnswer) {
 
 // A position that the file cannot take (beyond what a seek can reach): the
 // read fails, and says why, naming the file.
-TEST(WindowsHostFailures, AFileThatCannotBeReadWhereAskedTellsWhy) {
+TEST(WindowsSystemFailures, AFileThatCannotBeReadWhereAskedTellsWhy) {
   test::TempTree tree;
   tree.writeFile("IN.X", "U news gate\r\n");
   FolderVolume volume(tree.root());
-  std::optional<VolumeFailure> failure;
-  auto file = volume.open({}, "IN.X", failure);
+  auto file = volume.open({}, "IN.X");
   ASSERT_TRUE(file);
   char bytes[16];
   EXPECT_EQ(file->readAt(4, bytes, sizeof bytes), 9);
   EXPECT_EQ(file->readAt(std::uint64_t(1) << 63, bytes, sizeof bytes), -1);
-  failure = file->takeFailure();
+  auto failure = file->takeFailure();
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->where, "host path " + file->hostPath());
   EXPECT_EQ(failure->why, os::errorText(ERROR_NEGATIVE_SEEK));
