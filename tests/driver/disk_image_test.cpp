@@ -223,7 +223,8 @@ TEST_F(DiskImages, WithoutAUsableVolumeStopTheRunBeforeAnything) {
       {"a partition table that points outside the file", beyond, "", {}},
       {"a file shorter than its volume", good.substr(0, good.size() / 2), "", {}},
       {"QCOW2", qcow2,
-       "a QCOW2 image, which is not read; convert it with qemu-img convert -O raw IMAGE bbs.img",
+       "a QCOW2 image, which is not read; convert it with qemu-img convert -O raw " +
+           image("bad.img") + " bbs.img",
        {}},
       {"partition 0", good, "", {{"VORNACHK_PARTITION_C", "0"}}},
   };

@@ -4,7 +4,10 @@
 // before anything, and damage met during the run is told and never passes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,49 @@ TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
     EXPECT_TRUE(run.errors.starts_with(c.error)) << run.errors;
     EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
   }
+}
+
+// A format that is not read gives the command that converts it with the
+// image's own path, quoted for the shell where it needs to be.
+TEST(ImageDrive, ARefusedFormatGivesTheCommandForThisImage) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  const std::string qcow2 = std::string("QFI\xfb\0\0\0\3", 8) + std::string(1016, '\0');
+  for (std::string name : {"bbs.qcow2", "my bbs.qcow2"}) {
+    SCOPED_TRACE(name);
+    tree.writeFile(name, qcow2);
+    std::string path = tree.path(name);
+    std::string word = name == "bbs.qcow2" ? path : "'" + path + "'";
+    CheckerRun run = runChecker(tree, {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", path}}});
+    EXPECT_EQ(run.errors, "vornachk: VORNACHK_DRIVE_C=" + path +
+                              ": a QCOW2 image, which is not read; convert it with "
+                              "qemu-img convert -O raw " + word + " bbs.img\n");
+    EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  }
+}
+
+// An image that the user may not read is told with the system's reason, as
+// a device of the host (/dev/sdb) is met; root reads everything, so the run
+// drops to an ordinary user.
+TEST(ImageDrive, AnImageThatCannotBeOpenedGivesTheSystemsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the checker as another user";
+  TempTree tree;
+  tree.makeDir("DAXL");
+  tree.makeDir("BIN");
+  std::filesystem::copy_file(VORNACHK_BINARY, tree.path("BIN/vornachk"));
+  tree.setMode("BIN/vornachk", 0755);
+  for (const char* dir : {"", "BIN"}) tree.setMode(dir, 0755);
+  tree.setMode("DAXL", 0777);
+  tree.writeFile("bbs.img", imageOf(Board{}));
+  tree.setMode("bbs.img", 0600);
+  CheckerRun run = runChecker(tree, {.mapDriveC = false,
+                                     .env = {{"VORNACHK_DRIVE_C", tree.path("bbs.img")}},
+                                     .userId = 65534,
+                                     .binary = tree.path("BIN/vornachk")});
+  EXPECT_EQ(run.errors, "vornachk: VORNACHK_DRIVE_C=" + tree.path("bbs.img") +
+                            ": cannot be opened: Permission denied\n");
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  EXPECT_FALSE(run.log);
 }
 
 }  // namespace

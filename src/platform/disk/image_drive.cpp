@@ -5,17 +5,41 @@
 #include "platform/fat/image_forms.h"
 #include "platform/fat/volume.h"
 #include "platform/disk/image_block_source.h"
+#include "platform/disk/shell_word.h"
+#include "platform/os/process.h"
 #include "platform/volume/fat/fat_volume.h"
 
 namespace vorna {
+namespace {
+
+// The conversion command of a refused format, with the image's own path in
+// place of the word IMAGE, so that it can be pasted as it stands.
+std::string withImagePath(std::string problem, const std::string& hostPath) {
+  constexpr std::string_view kCommand = fat::kConversionCommand;
+  constexpr std::string_view kWord = "IMAGE";
+  if (!problem.ends_with(kCommand)) return problem;
+  std::size_t at = problem.size() - kCommand.size() + kCommand.find(kWord);
+  problem.replace(at, kWord.size(), shellWord(hostPath));
+  return problem;
+}
+
+}  // namespace
 
 std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned partition) {
   auto image = std::make_unique<ImageBlockSource>();
-  if (!image->open(hostPath)) return std::nullopt;
   ImageDrive drive;
+  if (!image->open(hostPath)) {
+    // A path that names nothing is no image at all; one that the system
+    // refused to open is told with the system's reason.
+    int error = image->lastError();
+    if (error == 0 || os::namesNoEntry(error)) return std::nullopt;
+    drive.problem = "cannot be opened: " + os::errorText(error);
+    return drive;
+  }
   fat::LocatedVolume located = fat::locateVolume(*image, partition);
   if (!located.source) {
-    drive.problem = located.problem;
+    drive.problem = located.refusedFormat.empty() ? located.problem
+                                                  : withImagePath(located.problem, hostPath);
     return drive;
   }
   fat::MountResult mounted = fat::Volume::mount(*located.source);

@@ -15,8 +15,9 @@ struct ImageDrive {
   std::string problem;  // what is wrong with the image, when there is no volume
 };
 
-// Nothing when `hostPath` names no regular file or block device that can be
-// opened; otherwise the volume, or what is wrong with the image. `partition`
+// Nothing when `hostPath` names nothing, or a kind of file that holds no
+// image; otherwise the volume, or what is wrong with the image (the system's
+// reason when it could not be opened). `partition`
 // 0 takes the first primary FAT partition (or a volume without a table).
 std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned partition);
 
