@@ -12,6 +12,7 @@
 #include "hosts/host_search.h"
 #include "platform/terminal/console.h"
 #include "platform/disk/drive_table_setup.h"
+#include "platform/dos/visible_bytes.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/os/directory_lock.h"
 #include "platform/os/process.h"
@@ -95,7 +96,7 @@ void startTraceWhenAsked(Disk& disk) {
     disk.startTrace();
     return;
   }
-  os::writeStandardError("vornachk: VORNACHK_TRACE=" + *value +
+  os::writeStandardError("vornachk: VORNACHK_TRACE=" + visibleBytes(*value) +
                          " does not turn the trace on; only VORNACHK_TRACE=1 does");
 }
 

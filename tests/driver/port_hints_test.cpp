@@ -162,6 +162,43 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
   }
 }
 
+// Every variable that looks like the port's but is not read is told, with
+// the nearest name that is; a partition on a drive that is no image as well.
+TEST(PortHints, UnreadVariablesAreToldWithTheNearestReadName) {
+  const std::string notRead = " is not read; the nearest name read is ";
+  struct Case {
+    const char* name;
+    const char* value;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"VORNACHK_DIRVE_C", "/", "vornachk: VORNACHK_DIRVE_C" + notRead + "VORNACHK_DRIVE_C\n"},
+      {"VORNACHK_C", "/", "vornachk: VORNACHK_C" + notRead + "VORNACHK_DRIVE_C\n"},
+      {"VORNACHK_CDW", "C:\\DAXL", "vornachk: VORNACHK_CDW" + notRead + "VORNACHK_CWD\n"},
+      {"vornachk_cwd", "C:\\DAXL", "vornachk: vornachk_cwd is not read; the variable is VORNACHK_CWD\n"},
+      {"VORNACHK_PARTITON_C", "2",
+       "vornachk: VORNACHK_PARTITON_C" + notRead + "VORNACHK_PARTITION_C\n"},
+      {"vornachk_trace", "1",
+       "vornachk: vornachk_trace is not read; the variable is VORNACHK_TRACE\n"},
+      {"VORNACHK_PARTITION_C", "5",
+       "vornachk: VORNACHK_PARTITION_C=5 is not read, as drive C: is no disk image "
+       "(VORNACHK_DRIVE_C names a directory)\n"},
+      {"VORNACHK_PARTITION_Q", "5",
+       "vornachk: VORNACHK_PARTITION_Q=5 is not read, as drive Q: is no disk image "
+       "(VORNACHK_DRIVE_Q is not set)\n"},
+      {"VORNACHK_TRACE", "yes\r",
+       "vornachk: VORNACHK_TRACE=yes<0D> does not turn the trace on; only VORNACHK_TRACE=1 does\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    writeExample(tree);
+    CheckerRun run = runChecker(tree, {.env = {{c.name, c.value}}});
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
 // The log that could not be had is left as it was, and the console still
 // has the whole report.
 TEST(PortHints, ALogThatCannotBeWrittenIsLeftAsItWas) {

@@ -4,6 +4,8 @@
 
 #include "platform/dos/dos_name.h"
 #include "platform/disk/image_drive.h"
+#include "platform/disk/unread_variables.h"
+#include "platform/dos/visible_bytes.h"
 #include "platform/os/process.h"
 
 namespace vorna {
@@ -46,11 +48,28 @@ bool partitionOf(char letter, unsigned& partition, std::string& fault) {
     number = number * 10 + unsigned(c - '0');
   }
   if (number == 0) {
-    fault = "vornachk: " + name + "=" + *value + " is not a partition number (1 to 99)";
+    fault = "vornachk: " + name + "=" + visibleBytes(*value) + " is not a partition number (1 to 99)";
     return false;
   }
   partition = number;
   return true;
+}
+
+// VORNACHK_PARTITION_<L> picks a partition of an image; on a drive that is
+// no image it is not read, which the user would not guess.
+void notePartitionWithoutImage(char letter, DriveVariable drive, std::vector<std::string>& notes) {
+  std::string name = variableName("VORNACHK_PARTITION_", letter);
+  auto value = os::environment(name.c_str());
+  if (!value || value->empty()) return;
+  std::string driveName = variableName("VORNACHK_DRIVE_", letter);
+  std::string note = "vornachk: " + name + "=" + visibleBytes(*value) + " is not read, as drive ";
+  note.append(1, letter).append(": is no disk image (").append(driveName);
+  switch (drive) {
+    case DriveVariable::given: note += " names a directory)"; break;
+    case DriveVariable::empty: note += " is empty)"; break;
+    case DriveVariable::notSet: note += " is not set)"; break;
+  }
+  notes.push_back(std::move(note));
 }
 
 // An image drive has no host folder to start in: without VORNACHK_CWD, a
@@ -83,6 +102,7 @@ DriveSetup driveSetupFromEnvironment() {
     if (!value || value->empty()) {
       if (value) variables[i] = DriveVariable::empty;
       mapped[i] = os::unmappedDriveRoot(letter);
+      notePartitionWithoutImage(letter, variables[i], setup.notes);
       continue;
     }
     variables[i] = DriveVariable::given;
@@ -97,13 +117,16 @@ DriveSetup driveSetupFromEnvironment() {
         continue;
       }
       if (fault.empty()) {
-        fault = "vornachk: " + name + "=" + *value;
+        fault = "vornachk: " + name + "=" + visibleBytes(*value);
         fault += image ? ": " + image->problem : " does not name a directory";
       }
       if (!setup.fault) setup.fault = std::move(fault);
+    } else {
+      notePartitionWithoutImage(letter, variables[i], setup.notes);
     }
     mapped[i] = os::canonicalPath(*value);
   }
+  for (std::string& note : unreadVariableNotes(names)) setup.notes.push_back(std::move(note));
   // Without the current directory no DOS path can be told apart from
   // another: the run stops before anything.
   int error = 0;
@@ -120,7 +143,8 @@ DriveSetup driveSetupFromEnvironment() {
   auto given = os::environment("VORNACHK_CWD");
   if (given && !given->empty()) {
     if (!enterCurrentDirectory(setup.table, *given))
-      setup.fault = "vornachk: VORNACHK_CWD=" + *given + " does not name an existing directory";
+      setup.fault = "vornachk: VORNACHK_CWD=" + visibleBytes(*given) +
+                    " does not name an existing directory";
   } else if (auto note = imageWithoutCurrentDirectory(setup.table)) {
     setup.notes.push_back(std::move(*note));
   }
