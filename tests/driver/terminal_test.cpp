@@ -62,6 +62,25 @@ TEST(Terminal, ScreenClearedFirstAndModesRestoredAfterAFatalFinding) {
   EXPECT_EQ(run.modesChanged, "");
 }
 
+// The port's lines about its set-up (the option guess, a variable not read,
+// the trace's drive table) come after the clear, where they stay to be read.
+TEST(Terminal, TheSetUpLinesComeAfterTheClear) {
+  TempTree tree;
+  writeGoodSetup(tree);
+  TerminalRun run = runOnTerminal(
+      tree, {.args = {"-h"}, .env = {{"vornachk_drive_d", "/"}, {"VORNACHK_TRACE", "1"}}});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string start =
+      std::string(kClear) +
+      "vornachk: the port's options are --help and --version, and vornachk '?' shows the DOS "
+      "help; any other argument is ignored, so the check runs\r\n"
+      "vornachk: vornachk_drive_d is not read; the variable is VORNACHK_DRIVE_D\r\n"
+      "vornachk: trace: drive C: is " + tree.root() + "\r\n"
+      "vornachk: trace: every other drive is /\r\n"
+      "vornachk: trace: current directory C:\\DAXL (" + tree.path("DAXL") + ")\r\n";
+  EXPECT_EQ(run.screen.substr(0, start.size()), start);
+}
+
 TEST(Terminal, ModesRestoredAfterANormalEnd) {
   TempTree tree;
   writeGoodSetup(tree);
