@@ -177,6 +177,14 @@ TEST(ImageDrive, APartitionIsPickedByItsNumber) {
   CheckerRun first = run({});
   EXPECT_EQ(first.exitCode, 2) << first.console;
   EXPECT_NE(first.console.find("C:\\UUCP\\SPOOL"), std::string::npos) << first.console;
+  // The board's directory asked of the partition in use is refused with
+  // the one that holds it.
+  CheckerRun refused = run({{"VORNACHK_CWD", "C:\\DAXL"}});
+  EXPECT_EQ(refused.errors, "vornachk: VORNACHK_CWD=C:\\DAXL does not name an existing directory: "
+                            "C:\\ (" + tree.path("disk.img") +
+                                ":\\) holds no directory DAXL; partition 2 holds it: "
+                                "VORNACHK_PARTITION_C=2\n");
+  EXPECT_EQ(refused.exitCode, kExitCheckNotMade);
 }
 
 TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {

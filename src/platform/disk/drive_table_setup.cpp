@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/dos/dos_name.h"
+#include "platform/disk/current_directory_refusal.h"
 #include "platform/disk/image_drive.h"
 #include "platform/disk/unread_variables.h"
 #include "platform/dos/visible_bytes.h"
@@ -72,6 +73,24 @@ void notePartitionWithoutImage(char letter, DriveVariable drive, std::vector<std
   notes.push_back(std::move(note));
 }
 
+// Partitions tried for a directory that the one in use lacks: the primary
+// four and the first logical drives, which is where boards are kept.
+constexpr unsigned kPartitionsTried = 12;
+
+// The other partition of the image at `hostPath` that holds the directory
+// `dosPath`, when one does: the refusal then names the variable that picks it.
+std::string partitionHolding(char letter, const std::string& hostPath, unsigned inUse,
+                             std::string_view dosPath) {
+  for (unsigned n = 1; n <= kPartitionsTried; ++n) {
+    if (n == inUse) continue;
+    auto other = openImageDrive(hostPath, n);
+    if (!other || !other->volume || !namesDirectoryOn(*other->volume, dosPath)) continue;
+    return "; partition " + std::to_string(n) + " holds it: " +
+           variableName("VORNACHK_PARTITION_", letter) + "=" + std::to_string(n);
+  }
+  return {};
+}
+
 // An image drive has no host folder to start in: without VORNACHK_CWD, a
 // run outside every folder drive would look for the board on the host root.
 std::optional<std::string> imageWithoutCurrentDirectory(const DriveTable& table) {
@@ -93,6 +112,7 @@ DriveSetup driveSetupFromEnvironment() {
   std::array<std::string, 26> mapped;
   std::array<std::unique_ptr<Volume>, 26> images;
   std::array<DriveVariable, 26> variables{};
+  std::array<unsigned, 26> partitions{};
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
     char letter = char('A' + i);
@@ -112,6 +132,7 @@ DriveSetup driveSetupFromEnvironment() {
       unsigned partition = 0;
       std::optional<ImageDrive> image;
       if (partitionOf(letter, partition, fault)) image = openImageDrive(*value, partition);
+      partitions[i] = partition;
       if (image && image->volume) {
         images[i] = std::move(image->volume);
         continue;
@@ -142,9 +163,18 @@ DriveSetup driveSetupFromEnvironment() {
   // VORNACHK_CWD names the DOS current directory in place of the process's.
   auto given = os::environment("VORNACHK_CWD");
   if (given && !given->empty()) {
-    if (!enterCurrentDirectory(setup.table, *given))
+    if (!enterCurrentDirectory(setup.table, *given)) {
       setup.fault = "vornachk: VORNACHK_CWD=" + visibleBytes(*given) +
-                    " does not name an existing directory";
+                    " does not name an existing directory: " +
+                    whyNoCurrentDirectory(setup.table, *given);
+      char drive = given->size() >= 2 && (*given)[1] == ':' ? asciiCapital((*given)[0]) : 0;
+      if (drive >= 'A' && drive <= 'Z' && setup.table.letter(drive).image) {
+        std::size_t i = std::size_t(drive - 'A');
+        std::string name = variableName("VORNACHK_DRIVE_", drive);
+        *setup.fault += partitionHolding(drive, *os::environment(name.c_str()), partitions[i],
+                                         *given);
+      }
+    }
   } else if (auto note = imageWithoutCurrentDirectory(setup.table)) {
     setup.notes.push_back(std::move(*note));
   }
