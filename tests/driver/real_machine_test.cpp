@@ -82,9 +82,10 @@ TEST(RealMachine, ExecuteOnlyDirectoryOnTheWay) {
   tree.setMode("BBS", 0755);
 }
 
-// Whatever little memory a run is given, it either works or ends at once
-// with one line on standard error and exit code 3, the listing removed: it
-// never dies of an uncaught exception, nor reports a check it could not make.
+// Whatever little memory a run is given once it has started, it either
+// works or ends at once with one line on standard error and exit code 3,
+// the listing removed: it never dies of an uncaught exception or a signal,
+// nor reports a check it could not make.
 TEST(RealMachine, LowMemoryEndsCleanly) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's runtime needs more address space than the limits tried";
@@ -98,22 +99,40 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
   tree.writeFile("FAR/A0001.X", "U news gate\n");
   std::string good = runChecker(tree).console;
   ASSERT_NE(good.find("(in C:\\FAR\\A0001.X)"), std::string::npos);
-  int worked = 0, ended = 0;
   // Quarter megabytes: the span between too little to start and enough to
   // run may be narrower than a megabyte.
-  for (unsigned long quarters = 4; quarters <= 4 * 48; ++quarters) {
+  constexpr unsigned long kQuarters = 4 * 48;
+  auto limited = [&](unsigned long quarters, std::vector<std::string> args) {
+    return runChecker(tree, {.args = std::move(args), .addressSpaceLimit = quarters << 18});
+  };
+  auto ranOutOfMemory = [](const CheckerRun& run) {
+    return run.exitCode == kExitCheckNotMade && run.errors == "vornachk: out of memory\n";
+  };
+  // Below some limit the program cannot start at all, for a reason outside
+  // it: execve runs out of memory (exit 127), or on some kernels after its
+  // point of no return, and the kernel kills the child (SIGSEGV) before any
+  // instruction of ours. The lowest limit at which `vornachk --version`
+  // runs is where the program has started; only limits from there count.
+  unsigned long lowest = 0;
+  for (unsigned long quarters = 4; quarters <= kQuarters && lowest == 0; ++quarters) {
+    CheckerRun version = limited(quarters, {"--version"});
+    if ((version.exitCode == 0 && version.console.starts_with("vornachk ")) ||
+        ranOutOfMemory(version))
+      lowest = quarters;
+  }
+  ASSERT_NE(lowest, 0u) << "vornachk --version started under none of the limits tried";
+  int worked = 0, ended = 0;
+  for (unsigned long quarters = lowest; quarters <= kQuarters; ++quarters) {
     SCOPED_TRACE(quarters);
-    CheckerRun run = runChecker(tree, {.addressSpaceLimit = quarters << 18});
+    CheckerRun run = limited(quarters, {});
     EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
-    if (run.exitCode == 127) continue;  // too little to start the program at all
     if (run.exitCode == 0) {
       ++worked;
       EXPECT_EQ(run.console, good);
       EXPECT_EQ(run.errors, "");
     } else {
       ++ended;
-      EXPECT_EQ(run.exitCode, kExitCheckNotMade);
-      EXPECT_EQ(run.errors, "vornachk: out of memory\n");
+      EXPECT_TRUE(ranOutOfMemory(run)) << "exit code " << run.exitCode << ": " << run.errors;
     }
   }
   EXPECT_GT(worked, 0);
