@@ -5,6 +5,7 @@
 // magic) are refused with the command that converts them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ struct LocatedVolume {
   // Set when the image is in a format that is not read ("QCOW2"); the
   // problem then ends with kConversionCommand.
   std::string refusedFormat;
+  // The partition that holds the volume (0: the disk has no partition
+  // table), and one whose type alone kept it from being the drive.
+  unsigned partition = 0;
+  unsigned foreignPartition = 0;
+  std::uint8_t foreignType = 0;
 };
 
 // The FAT volume in `image`: with `partition` 0 the first primary FAT
