@@ -187,6 +187,53 @@ TEST(ImageDrive, APartitionIsPickedByItsNumber) {
   EXPECT_EQ(refused.exitCode, kExitCheckNotMade);
 }
 
+// The trace names the partition used, its FAT type, and where the run's
+// own two files go, as the image has no folder for them.
+TEST(ImageDrive, TheTraceNamesThePartitionAndWhereTheRunsFilesGo) {
+  TempTree tree;
+  tree.makeDir("run");
+  SparseImage disk;
+  std::uint64_t boardBytes = writeBoard(disk, 2048 * 512, Board{});
+  fat::test::writeMbr(disk, {PartitionEntry{0x01, 2048, std::uint32_t(boardBytes / 512)}});
+  tree.writeFile("disk.img", bytesOf(disk));
+  CheckerRun run = runChecker(tree, {.cwd = "run", .mapDriveC = false,
+                                     .env = {{"VORNACHK_DRIVE_C", tree.path("disk.img")},
+                                             {"VORNACHK_CWD", "C:\\DAXL"},
+                                             {"VORNACHK_TRACE", "1"}}});
+  const std::string start =
+      "vornachk: trace: drive C: is " + tree.path("disk.img") + ":\\ (partition 1, FAT12)\n"
+      "vornachk: trace: every other drive is /\n"
+      "vornachk: trace: current directory C:\\DAXL (" + tree.path("disk.img") + ":\\DAXL)\n"
+      "vornachk: trace: vornachk.log and vornachk.$$$ are written in the process's current "
+      "directory (" + tree.path("run") + ")\n";
+  EXPECT_EQ(run.errors.substr(0, start.size()), start);
+}
+
+// A partition of another type (what sfdisk gives by default) is refused with
+// its type and the command that marks it FAT.
+TEST(ImageDrive, APartitionOfAnotherTypeNamesHowToMarkIt) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  SparseImage disk;
+  std::uint64_t boardBytes = writeBoard(disk, 2048 * 512, Board{});
+  fat::test::writeMbr(disk, {PartitionEntry{0x83, 2048, std::uint32_t(boardBytes / 512)}});
+  tree.writeFile("linux.img", bytesOf(disk));
+  const std::string path = tree.path("linux.img");
+  const std::string mark = "mark it FAT with sfdisk --part-type " + path + " 1 6\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"", "the disk holds no FAT partition; partition 1 is of type 0x83, " + mark},
+      {"1", "partition 1 is of type 0x83, not FAT; " + mark},
+  };
+  for (const auto& [partition, problem] : cases) {
+    SCOPED_TRACE(partition);
+    CheckerRun run = runChecker(tree, {.mapDriveC = false,
+                                       .env = {{"VORNACHK_DRIVE_C", path},
+                                               {"VORNACHK_PARTITION_C", partition}}});
+    EXPECT_EQ(run.errors, "vornachk: VORNACHK_DRIVE_C=" + path + ": " + problem);
+    EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  }
+}
+
 TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
   struct Case {
     std::string image;

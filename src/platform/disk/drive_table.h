@@ -21,6 +21,7 @@ struct DriveLetter {
   DriveVariable variable = DriveVariable::notSet;
   bool mapped = false;  // the letter's volume was given, not the host root
   bool image = false;   // the volume is no host folder
+  std::string imageLayout;  // on an image: the partition used and the FAT type
 };
 
 struct DriveTable {
@@ -33,6 +34,8 @@ struct DriveTable {
   // `writeDirectory` as a volume, which holds the run's two files in place
   // of the current directory. Null otherwise.
   std::unique_ptr<Volume> writeVolume;
+  // The process's current directory as the host names it, for the trace.
+  std::string processDirectory;
 
   const DriveLetter& letter(char drive) const { return letters[std::size_t(drive - 'A')]; }
   const Volume& volume(char drive) const { return *letter(drive).volume; }

@@ -113,6 +113,7 @@ DriveSetup driveSetupFromEnvironment() {
   std::array<std::unique_ptr<Volume>, 26> images;
   std::array<DriveVariable, 26> variables{};
   std::array<unsigned, 26> partitions{};
+  std::array<std::string, 26> layouts;
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
     char letter = char('A' + i);
@@ -135,6 +136,7 @@ DriveSetup driveSetupFromEnvironment() {
       partitions[i] = partition;
       if (image && image->volume) {
         images[i] = std::move(image->volume);
+        layouts[i] = std::move(image->layout);
         continue;
       }
       if (fault.empty()) {
@@ -159,6 +161,8 @@ DriveSetup driveSetupFromEnvironment() {
   // The current directory is reached as ".", however deep it lies.
   setup.table =
       driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'), variables);
+  for (std::size_t i = 0; i < 26; ++i) setup.table.letters[i].imageLayout = std::move(layouts[i]);
+  setup.table.processDirectory = *workingDirectory;
   if (setup.fault) return setup;
   // VORNACHK_CWD names the DOS current directory in place of the process's.
   auto given = os::environment("VORNACHK_CWD");

@@ -1,5 +1,6 @@
 #include "platform/disk/image_drive.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/fat/image_forms.h"
@@ -23,6 +24,34 @@ std::string withImagePath(std::string problem, const std::string& hostPath) {
   return problem;
 }
 
+// A partition of another type is made the drive by marking it FAT: type 6
+// (FAT16 over 32 MB) is what DOS's own FDISK gives a disk of any size now.
+std::string howToMarkFat(const fat::LocatedVolume& located, const std::string& hostPath) {
+  if (located.foreignPartition == 0) return {};
+  std::string number = std::to_string(located.foreignPartition);
+  std::string text = "; ";
+  if (!located.problem.starts_with("partition " + number + " is of type")) {
+    char type[8];
+    std::snprintf(type, sizeof type, "0x%02X", unsigned(located.foreignType));
+    text.append("partition ").append(number).append(" is of type ").append(type).append(", ");
+  }
+  text.append("mark it FAT with sfdisk --part-type ").append(shellWord(hostPath));
+  text.append(" ").append(number).append(" 6");
+  return text;
+}
+
+// "partition 2, FAT16": which part of the image the drive is, for the trace.
+std::string layoutOf(const fat::LocatedVolume& located, fat::FatType type) {
+  std::string text = located.partition == 0 ? std::string("no partition table")
+                                            : "partition " + std::to_string(located.partition);
+  switch (type) {
+    case fat::FatType::fat12: return text + ", FAT12";
+    case fat::FatType::fat16: return text + ", FAT16";
+    case fat::FatType::fat32: return text + ", FAT32";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned partition) {
@@ -38,8 +67,9 @@ std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned p
   }
   fat::LocatedVolume located = fat::locateVolume(*image, partition);
   if (!located.source) {
-    drive.problem = located.refusedFormat.empty() ? located.problem
-                                                  : withImagePath(located.problem, hostPath);
+    drive.problem = located.refusedFormat.empty()
+                        ? located.problem + howToMarkFat(located, hostPath)
+                        : withImagePath(located.problem, hostPath);
     return drive;
   }
   fat::MountResult mounted = fat::Volume::mount(*located.source);
@@ -47,6 +77,7 @@ std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned p
     drive.problem = mounted.problem;
     return drive;
   }
+  drive.layout = layoutOf(located, mounted.volume->type());
   std::vector<std::unique_ptr<fat::BlockSource>> sources;
   sources.push_back(std::move(image));
   sources.push_back(std::move(located.source));

@@ -13,6 +13,7 @@ namespace vorna {
 struct ImageDrive {
   std::unique_ptr<Volume> volume;
   std::string problem;  // what is wrong with the image, when there is no volume
+  std::string layout;   // the partition used and the FAT type: "partition 2, FAT16"
 };
 
 // Nothing when `hostPath` names nothing, or a kind of file that holds no
