@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/fat/block_source.h"
@@ -32,6 +33,9 @@ struct LocatedVolume {
   // The partition that holds the volume (0: the disk has no partition
   // table), and one whose type alone kept it from being the drive.
   unsigned partition = 0;
+  // Where the volume starts in the image file, when the file is a raw disk
+  // or a bare volume, so that a tool given that offset reads it too.
+  std::optional<std::uint64_t> rawOffset;
   unsigned foreignPartition = 0;
   std::uint8_t foreignType = 0;
 };
