@@ -4,6 +4,7 @@
 
 #include "run/run.h"
 #include "platform/disk/hidden_file.h"
+#include "platform/disk/image_file_place.h"
 #include "platform/disk/text_file.h"
 
 namespace vorna {
@@ -17,15 +18,29 @@ std::string shownName(std::string_view name) {
   return shown;
 }
 
+// "VORNA.CTL has Unix line ends ...; unix2dos ./VORNA.CTL gives it DOS line
+// ends" for a file of the host; inside an image the file is named by its DOS
+// path and the image, and mended by copying it out and back.
+std::string unixLineEndsLine(Run& run, std::string_view name, const std::string& hostPath) {
+  std::string line = "vornachk: ";
+  line.append(shownName(name)).append(" has Unix line ends (line feeds, no carriage return),");
+  line.append(" so DOS reads it as one line; ");
+  if (!hostPath.empty()) return line + "unix2dos " + hostPath + " gives it DOS line ends";
+  auto place = imageFilePlace(run.disk(), name);
+  if (!place) return {};
+  line.append("it is ").append(place->dosPath).append(" in the image ").append(place->image);
+  std::string commands = dosLineEndCommands(*place);
+  if (commands.empty())
+    return line + ": copy it out, give it DOS line ends with unix2dos, and copy it back";
+  return line + ", and " + commands + " gives it DOS line ends";
+}
+
 }  // namespace
 
 bool openControlFile(Run& run, TextFile& file, std::string_view name) {
-  return file.open(run.disk(), name, [&run, shown = shownName(name)](const std::string& hostPath) {
-    std::string line = "vornachk: ";
-    line.append(shown).append(" has Unix line ends (line feeds, no carriage return),");
-    line.append(" so DOS reads it as one line; unix2dos ").append(hostPath);
-    line.append(" gives it DOS line ends");
-    run.tellPort(line);
+  return file.open(run.disk(), name, [&run, name](const std::string& hostPath) {
+    std::string line = unixLineEndsLine(run, name, hostPath);
+    if (!line.empty()) run.tellPort(line);
   });
 }
 
@@ -33,8 +48,13 @@ void noteHiddenControlFile(Run& run, std::string_view name) {
   auto hidden = hiddenFileNamed(run.disk(), name);
   if (!hidden) return;
   std::string line = "vornachk: ";
-  line.append(shownName(name)).append(" is on the host (").append(hidden->hostPath);
-  line.append(") but DOS does not see it: ").append(hidden->why);
+  if (auto place = imageFilePlace(run.disk(), name)) {
+    line.append(shownName(name)).append(" is ").append(place->dosPath).append(" in the image ");
+    line.append(place->image);
+  } else {
+    line.append(shownName(name)).append(" is on the host (").append(hidden->hostPath).append(")");
+  }
+  line.append(" but DOS does not see it: ").append(hidden->why);
   run.tellPort(line);
 }
 

@@ -234,6 +234,59 @@ TEST(ImageDrive, APartitionOfAnotherTypeNamesHowToMarkIt) {
   }
 }
 
+// The control-file hints hold on an image too: a VORNA.CTL with Unix line
+// ends is named by its DOS path and the image, with the mtools commands that
+// mend it (the volume's offset given for a partitioned disk); one hidden by
+// its attribute byte is named with that reason.
+TEST(ImageDrive, ControlFileHintsNameTheFileInTheImage) {
+  struct Case {
+    const char* what;
+    std::uint64_t offset;  // of the volume in the image; 0: no partition table
+    std::uint8_t attributes;
+    const char* text;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"LF on a bare volume", 0, 0x20, "BBS NAME: x\nHOST: gate\n", 2},
+      {"LF in a partition", 2048 * 512, 0x20, "BBS NAME: x\nHOST: gate\n", 2},
+      {"hidden", 0, 0x22, "BBS NAME: x\r\n", 1},
+      {"hidden and system", 0, 0x26, "BBS NAME: x\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.makeDir("run");
+    SparseImage image;
+    FatBuilder fat(image, c.offset, FatLayout{});
+    image.resize(c.offset + fat.volumeBytes());
+    std::uint32_t daxl = fat.addDirectory(FatBuilder::kRoot, "DAXL");
+    fat.addFile(daxl, "VORNA.CTL", c.text, c.attributes);
+    if (c.offset != 0)
+      fat::test::writeMbr(image, {PartitionEntry{0x01, std::uint32_t(c.offset / 512),
+                                                 std::uint32_t(fat.volumeBytes() / 512)}});
+    tree.writeFile("bbs.img", bytesOf(image));
+    const std::string path = tree.path("bbs.img");
+    CheckerRun run = runChecker(tree, {.cwd = "run", .mapDriveC = false,
+                                       .env = {{"VORNACHK_DRIVE_C", path},
+                                               {"VORNACHK_CWD", "C:\\DAXL"}}});
+    std::string in = " in the image " + path;
+    std::string expected;
+    if (c.attributes == 0x20) {
+      std::string option = "-i " + path + (c.offset ? "@@" + std::to_string(c.offset) : "");
+      expected = "vornachk: VORNA.CTL has Unix line ends (line feeds, no carriage return), so "
+                 "DOS reads it as one line; it is C:\\DAXL\\VORNA.CTL" + in + ", and mcopy " +
+                 option + " ::DAXL/VORNA.CTL VORNA.CTL && unix2dos VORNA.CTL && mcopy -o " +
+                 option + " VORNA.CTL ::DAXL/VORNA.CTL gives it DOS line ends\n";
+    } else {
+      expected = "vornachk: VORNA.CTL is C:\\DAXL\\VORNA.CTL" + in +
+                 " but DOS does not see it: its attribute byte marks it " +
+                 (c.attributes == 0x22 ? "hidden" : "hidden and system") + "\n";
+    }
+    EXPECT_EQ(run.errors.substr(0, expected.size()), expected);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+  }
+}
+
 TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
   struct Case {
     std::string image;

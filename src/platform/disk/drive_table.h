@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,8 @@ struct DriveLetter {
   bool mapped = false;  // the letter's volume was given, not the host root
   bool image = false;   // the volume is no host folder
   std::string imageLayout;  // on an image: the partition used and the FAT type
+  std::string imagePath;    // on an image: the file, as its variable names it
+  std::optional<std::uint64_t> imageRawOffset;  // where the volume starts in a raw image
 };
 
 struct DriveTable {

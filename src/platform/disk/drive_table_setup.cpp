@@ -114,6 +114,7 @@ DriveSetup driveSetupFromEnvironment() {
   std::array<DriveVariable, 26> variables{};
   std::array<unsigned, 26> partitions{};
   std::array<std::string, 26> layouts;
+  std::array<std::optional<std::uint64_t>, 26> offsets;
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
     char letter = char('A' + i);
@@ -137,6 +138,7 @@ DriveSetup driveSetupFromEnvironment() {
       if (image && image->volume) {
         images[i] = std::move(image->volume);
         layouts[i] = std::move(image->layout);
+        offsets[i] = image->rawOffset;
         continue;
       }
       if (fault.empty()) {
@@ -161,7 +163,12 @@ DriveSetup driveSetupFromEnvironment() {
   // The current directory is reached as ".", however deep it lies.
   setup.table =
       driveTable(mapped, std::move(images), *workingDirectory, std::string(1, '.'), variables);
-  for (std::size_t i = 0; i < 26; ++i) setup.table.letters[i].imageLayout = std::move(layouts[i]);
+  for (std::size_t i = 0; i < 26; ++i) {
+    DriveLetter& letter = setup.table.letters[i];
+    letter.imageLayout = std::move(layouts[i]);
+    letter.imageRawOffset = offsets[i];
+    if (letter.image) letter.imagePath = *os::environment(variableName("VORNACHK_DRIVE_", char('A' + i)).c_str());
+  }
   setup.table.processDirectory = *workingDirectory;
   if (setup.fault) return setup;
   // VORNACHK_CWD names the DOS current directory in place of the process's.

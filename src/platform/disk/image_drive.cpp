@@ -78,6 +78,7 @@ std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned p
     return drive;
   }
   drive.layout = layoutOf(located, mounted.volume->type());
+  drive.rawOffset = located.rawOffset;
   std::vector<std::unique_ptr<fat::BlockSource>> sources;
   sources.push_back(std::move(image));
   sources.push_back(std::move(located.source));

@@ -2,6 +2,7 @@
 // the image's content and the partition asked for, opened read-only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ struct ImageDrive {
   std::unique_ptr<Volume> volume;
   std::string problem;  // what is wrong with the image, when there is no volume
   std::string layout;   // the partition used and the FAT type: "partition 2, FAT16"
+  // Where the volume starts in a raw image, for the image tools' "@@offset".
+  std::optional<std::uint64_t> rawOffset;
 };
 
 // Nothing when `hostPath` names nothing, or a kind of file that holds no
