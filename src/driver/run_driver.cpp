@@ -49,6 +49,7 @@ void checkControlFilesPresent(Run& run) {
   Disk& disk = run.disk();
   if (!disk.fileExists("vorna.ctl")) {
     noteHiddenControlFile(run, "vorna.ctl");
+    noteControlFileNearby(run, "vorna.ctl");
     run.reportLine("ERROR: VORNA.CTL not found.");
     run.reportLine("");
     run.reportLine("       You should use VORNA.CTL for your main VORNA control file.");

@@ -5,6 +5,8 @@
 #include "run/run.h"
 #include "platform/disk/hidden_file.h"
 #include "platform/disk/image_file_place.h"
+#include "platform/disk/nearby_file.h"
+#include "platform/disk/shell_word.h"
 #include "platform/disk/text_file.h"
 
 namespace vorna {
@@ -55,6 +57,27 @@ void noteHiddenControlFile(Run& run, std::string_view name) {
     line.append(shownName(name)).append(" is on the host (").append(hidden->hostPath).append(")");
   }
   line.append(" but DOS does not see it: ").append(hidden->why);
+  run.tellPort(line);
+}
+
+}  // namespace vorna
+
+namespace vorna {
+
+void noteControlFileNearby(Run& run, std::string_view name) {
+  NearbyFile nearby = nearbyFile(run.disk(), name);
+  if (nearby.directories.empty()) return;
+  std::string line = "vornachk: ";
+  line.append(shownName(name)).append(" is not in the current directory, but ");
+  for (std::size_t i = 0; i < nearby.directories.size(); ++i) {
+    if (i > 0) line.append(i + 1 == nearby.directories.size() && nearby.more == 0 ? " and " : ", ");
+    line.append(nearby.directories[i]);
+  }
+  if (nearby.more > 0) line.append(" and ").append(std::to_string(nearby.more)).append(" more");
+  line.append(nearby.directories.size() + nearby.more == 1 ? " holds one" : " hold one");
+  line.append("; run there: ");
+  if (nearby.firstHostFolder) line.append("cd ").append(shellWord(*nearby.firstHostFolder)).append(", or ");
+  line.append("VORNACHK_CWD='").append(nearby.directories.front()).append("'");
   run.tellPort(line);
 }
 

@@ -199,6 +199,45 @@ TEST(PortHints, UnreadVariablesAreToldWithTheNearestReadName) {
   }
 }
 
+// A run started at the drive's root, or in another directory next to the
+// board's, is told where VORNA.CTL is and how to run there; the report is the
+// DOS program's own.
+TEST(PortHints, AVornaCtlNearbyIsNamedWithHowToRunThere) {
+  struct Case {
+    const char* what;
+    std::string cwd;
+    std::function<void(const TempTree&)> setUp;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"at the root", "", [](const TempTree&) {},
+       "vornachk: VORNA.CTL is not in the current directory, but C:\\DAXL holds one; run there: "
+       "cd ./DAXL, or VORNACHK_CWD='C:\\DAXL'\n"},
+      {"beside the board, two more", "UUCP",
+       [](const TempTree& t) {
+         t.writeFile("OLD/VORNA.CTL", "old");
+         t.writeFile("VORNA.CTL", "at the root");
+       },
+       "vornachk: VORNA.CTL is not in the current directory, but C:\\, C:\\DAXL and C:\\OLD "
+       "hold one; run there: cd @ROOT@, or VORNACHK_CWD='C:\\'\n"},
+      {"one DOS does not see", "", [](const TempTree& t) { t.makeHidden("DAXL/VORNA.CTL"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    writeExample(tree);
+    c.setUp(tree);
+    CheckerRun run = runChecker(tree, {.cwd = c.cwd});
+    std::string errors = c.errors;
+    if (auto at = errors.find("@ROOT@"); at != std::string::npos) errors.replace(at, 6, tree.root());
+    EXPECT_EQ(run.errors, errors);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, consoleText({kBanner, "", "ERROR: VORNA.CTL not found.", "",
+                                        "       You should use VORNA.CTL for your main VORNA "
+                                        "control file."}));
+  }
+}
+
 // The log that could not be had is left as it was, and the console still
 // has the whole report.
 TEST(PortHints, ALogThatCannotBeWrittenIsLeftAsItWas) {
