@@ -76,7 +76,8 @@ void noteControlFileNearby(Run& run, std::string_view name) {
   if (nearby.more > 0) line.append(" and ").append(std::to_string(nearby.more)).append(" more");
   line.append(nearby.directories.size() + nearby.more == 1 ? " holds one" : " hold one");
   line.append("; run there: ");
-  if (nearby.firstHostFolder) line.append("cd ").append(shellWord(*nearby.firstHostFolder)).append(", or ");
+  if (nearby.firstHostFolder)
+    line.append("cd ").append(shellWord(*nearby.firstHostFolder)).append(", or ");
   line.append("VORNACHK_CWD='").append(nearby.directories.front()).append("'");
   run.tellPort(line);
 }

@@ -175,7 +175,8 @@ TEST(PortHints, UnreadVariablesAreToldWithTheNearestReadName) {
       {"VORNACHK_DIRVE_C", "/", "vornachk: VORNACHK_DIRVE_C" + notRead + "VORNACHK_DRIVE_C\n"},
       {"VORNACHK_C", "/", "vornachk: VORNACHK_C" + notRead + "VORNACHK_DRIVE_C\n"},
       {"VORNACHK_CDW", "C:\\DAXL", "vornachk: VORNACHK_CDW" + notRead + "VORNACHK_CWD\n"},
-      {"vornachk_cwd", "C:\\DAXL", "vornachk: vornachk_cwd is not read; the variable is VORNACHK_CWD\n"},
+      {"vornachk_cwd", "C:\\DAXL",
+       "vornachk: vornachk_cwd is not read; the variable is VORNACHK_CWD\n"},
       {"VORNACHK_PARTITON_C", "2",
        "vornachk: VORNACHK_PARTITON_C" + notRead + "VORNACHK_PARTITION_C\n"},
       {"vornachk_trace", "1",
@@ -229,7 +230,8 @@ TEST(PortHints, AVornaCtlNearbyIsNamedWithHowToRunThere) {
     c.setUp(tree);
     CheckerRun run = runChecker(tree, {.cwd = c.cwd});
     std::string errors = c.errors;
-    if (auto at = errors.find("@ROOT@"); at != std::string::npos) errors.replace(at, 6, tree.root());
+    if (auto at = errors.find("@ROOT@"); at != std::string::npos)
+      errors.replace(at, 6, tree.root());
     EXPECT_EQ(run.errors, errors);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, consoleText({kBanner, "", "ERROR: VORNA.CTL not found.", "",

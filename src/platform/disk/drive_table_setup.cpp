@@ -49,7 +49,8 @@ bool partitionOf(char letter, unsigned& partition, std::string& fault) {
     number = number * 10 + unsigned(c - '0');
   }
   if (number == 0) {
-    fault = "vornachk: " + name + "=" + visibleBytes(*value) + " is not a partition number (1 to 99)";
+    fault = "vornachk: " + name + "=" + visibleBytes(*value) +
+            " is not a partition number (1 to 99)";
     return false;
   }
   partition = number;
@@ -115,6 +116,7 @@ DriveSetup driveSetupFromEnvironment() {
   std::array<unsigned, 26> partitions{};
   std::array<std::string, 26> layouts;
   std::array<std::optional<std::uint64_t>, 26> offsets;
+  std::array<std::string, 26> imagePaths;
   const std::vector<std::string> names = os::environmentNames();
   for (std::size_t i = 0; i < 26; ++i) {
     char letter = char('A' + i);
@@ -139,6 +141,7 @@ DriveSetup driveSetupFromEnvironment() {
         images[i] = std::move(image->volume);
         layouts[i] = std::move(image->layout);
         offsets[i] = image->rawOffset;
+        imagePaths[i] = *value;
         continue;
       }
       if (fault.empty()) {
@@ -167,7 +170,7 @@ DriveSetup driveSetupFromEnvironment() {
     DriveLetter& letter = setup.table.letters[i];
     letter.imageLayout = std::move(layouts[i]);
     letter.imageRawOffset = offsets[i];
-    if (letter.image) letter.imagePath = *os::environment(variableName("VORNACHK_DRIVE_", char('A' + i)).c_str());
+    letter.imagePath = std::move(imagePaths[i]);
   }
   setup.table.processDirectory = *workingDirectory;
   if (setup.fault) return setup;
@@ -179,12 +182,9 @@ DriveSetup driveSetupFromEnvironment() {
                     " does not name an existing directory: " +
                     whyNoCurrentDirectory(setup.table, *given);
       char drive = given->size() >= 2 && (*given)[1] == ':' ? asciiCapital((*given)[0]) : 0;
-      if (drive >= 'A' && drive <= 'Z' && setup.table.letter(drive).image) {
-        std::size_t i = std::size_t(drive - 'A');
-        std::string name = variableName("VORNACHK_DRIVE_", drive);
-        *setup.fault += partitionHolding(drive, *os::environment(name.c_str()), partitions[i],
-                                         *given);
-      }
+      if (drive >= 'A' && drive <= 'Z' && setup.table.letter(drive).image)
+        *setup.fault += partitionHolding(drive, setup.table.letter(drive).imagePath,
+                                         partitions[std::size_t(drive - 'A')], *given);
     }
   } else if (auto note = imageWithoutCurrentDirectory(setup.table)) {
     setup.notes.push_back(std::move(*note));
