@@ -64,6 +64,8 @@ class Run {
  private:
   // `byUser`: Esc ended the run, which keeps the code that DOS gives there.
   [[noreturn]] void finish(int exitCode, bool byUser);
+  // One last line on a finding: the trace shows where each DOS path was looked up.
+  void pointToTheTrace(int exitCode) const;
   // The port's lines about the two copies of the report.
   void tellLogRefused(const std::string& hostPath);
   // Tells which copy of the report could not be written; true when neither

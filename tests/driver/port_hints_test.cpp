@@ -155,7 +155,9 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
     writeExample(tree);
     c.setUp(tree);
     CheckerRun run = runChecker(tree, c.options);
-    EXPECT_EQ(run.errors, c.errors);
+    // A finding on a mapped drive ends with the pointer to the trace.
+    bool pointed = (run.exitCode == 1 || run.exitCode == 2) && c.options.mapDriveC;
+    EXPECT_EQ(run.errors, c.errors + (pointed ? std::string(kTracePointer) + "\n" : ""));
     if (c.exitCode != kAnyExitCode) {
       EXPECT_EQ(run.exitCode, c.exitCode);
     }
@@ -232,11 +234,49 @@ TEST(PortHints, AVornaCtlNearbyIsNamedWithHowToRunThere) {
     std::string errors = c.errors;
     if (auto at = errors.find("@ROOT@"); at != std::string::npos)
       errors.replace(at, 6, tree.root());
-    EXPECT_EQ(run.errors, errors);
+    EXPECT_EQ(run.errors, errors + std::string(kTracePointer) + "\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, consoleText({kBanner, "", "ERROR: VORNA.CTL not found.", "",
                                         "       You should use VORNA.CTL for your main VORNA "
                                         "control file."}));
+  }
+}
+
+// A finding on a mapped drive ends with one line pointing to the trace,
+// which shows where each DOS path was looked up; not with the trace on, not
+// without a mapping, not on a pass, and not when Esc ended the run.
+TEST(PortHints, AFindingOnAMappedDrivePointsToTheTrace) {
+  const std::string pointer = std::string(kTracePointer) + "\n";
+  struct Case {
+    const char* what;
+    RunOptions options;
+    std::string vornaCtl;
+    int exitCode;
+    bool pointed;
+  };
+  const std::string finding = dosText({"; one", "; two", "MAIL LOG: x"});
+  const Case cases[] = {
+      {"a finding", {}, finding, 2, true},
+      {"VORNA.CTL missing", {}, "", 1, true},
+      {"the trace on", {.env = {{"VORNACHK_TRACE", "1"}}}, finding, 2, false},
+      {"no mapping", {.mapDriveC = false}, finding, 2, false},
+      {"Esc", {.keys = "\x1b"}, finding, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    writeExample(tree);
+    if (c.vornaCtl.empty())
+      ::unlink(tree.path("DAXL/VORNA.CTL").c_str());
+    else
+      tree.writeFile("DAXL/VORNA.CTL", c.vornaCtl);
+    CheckerRun run = runChecker(tree, c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    if (c.pointed) {
+      EXPECT_EQ(run.errors, pointer);
+    } else {
+      EXPECT_FALSE(run.errors.ends_with(pointer)) << run.errors;
+    }
   }
 }
 

@@ -81,7 +81,8 @@ TEST(PortSetup, AnUnmappedDriveInAPathIsToldOnce) {
   tree.writeFile("DAXL/VORNA.CTL", dosText(lines));
   CheckerRun run = runChecker(tree);
   EXPECT_EQ(run.errors,
-            "vornachk: drive D: is not mapped (VORNACHK_DRIVE_D is not set), so its root is /\n");
+            "vornachk: drive D: is not mapped (VORNACHK_DRIVE_D is not set), so its root is /\n" +
+                std::string(kTracePointer) + "\n");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.console, consoleText({kBanner, "", "Checking VORNA.CTL...", "FTPMAIL: D:\\NONE.TXT",
                                       "ERROR: File not found."}));

@@ -58,7 +58,8 @@ TEST(Terminal, ScreenClearedFirstAndModesRestoredAfterAFatalFinding) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.screen,
             screenText({kBanner, "",
-                        "ERROR: Both VORNA.CTL and VORNA.CFG file are found. Erase VORNA.CFG"}));
+                        "ERROR: Both VORNA.CTL and VORNA.CFG file are found. Erase VORNA.CFG",
+                        kTracePointer}));
   EXPECT_EQ(run.modesChanged, "");
 }
 
@@ -108,7 +109,8 @@ TEST(Terminal, EchoedDosTextIsShownSafelyAndLoggedRaw) {
     tree.writeFile("DAXL/VORNA.CTL", std::string(kHostileLine) + "\r\n");
     TerminalRun run = runOnTerminal(tree, {.locale = c.locale});
     EXPECT_EQ(run.exitCode, 2) << c.locale;
-    EXPECT_EQ(run.screen, screenText({kBanner, "", kChecking, c.shown, kMailLogError}))
+    EXPECT_EQ(run.screen,
+              screenText({kBanner, "", kChecking, c.shown, kMailLogError, kTracePointer}))
         << c.locale;
     EXPECT_EQ(run.screen.find('\x1b', kClear.size()), std::string::npos) << c.locale;
     EXPECT_EQ(run.log, logText({kBanner, "", kChecking, kHostileLine, kMailLogError}))
@@ -157,7 +159,8 @@ TEST(Terminal, EscTypedAtTheTerminalAbortsTheScan) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.keys;
     std::string expected = c.exitCode == 1
                                ? screenText({kBanner, "", kChecking, c.last})
-                               : screenText({kBanner, "", kChecking, "MAIL LOG: x", c.last});
+                               : screenText({kBanner, "", kChecking, "MAIL LOG: x", c.last,
+                                             kTracePointer});
     EXPECT_EQ(programPart(run.screen), expected) << c.keys;
     EXPECT_EQ(run.modesChanged, "") << c.keys;
   }
