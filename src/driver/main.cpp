@@ -17,9 +17,6 @@ int main(int argc, char** argv) {
                                   vorna::os::errorText(error));
     return vorna::kExitCheckNotMade;
   }
-  // An option guessed at still runs the DOS program, which ignores it; the
-  // user is told the way to what was wanted.
-  if (auto note = vorna::portOptionGuessNote(argc, argv)) vorna::os::writeStandardError(*note);
   // The command tail is the arguments joined with one blank each; only a
   // "?" in it matters.
   std::string tail;
@@ -27,5 +24,7 @@ int main(int argc, char** argv) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
-  vorna::runChecker(tail);
+  // An option guessed at still runs the DOS program, which ignores it; the
+  // user is told the way to what was wanted.
+  vorna::runChecker(tail, vorna::portOptionGuessNote(argc, argv));
 }

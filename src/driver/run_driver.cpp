@@ -1,6 +1,8 @@
 #include "driver/run_driver.h"
 
 #include <new>
+#include <optional>
+#include <string>
 
 #include "aliases/alias_check.h"
 #include "boards/board_cross_check.h"
@@ -12,6 +14,7 @@
 #include "hosts/host_search.h"
 #include "platform/terminal/console.h"
 #include "platform/disk/drive_table_setup.h"
+#include "platform/dos/visible_bytes.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/os/directory_lock.h"
 #include "platform/os/process.h"
@@ -46,6 +49,7 @@ void checkControlFilesPresent(Run& run) {
   Disk& disk = run.disk();
   if (!disk.fileExists("vorna.ctl")) {
     noteHiddenControlFile(run, "vorna.ctl");
+    noteControlFileNearby(run, "vorna.ctl");
     run.reportLine("ERROR: VORNA.CTL not found.");
     run.reportLine("");
     run.reportLine("       You should use VORNA.CTL for your main VORNA control file.");
@@ -69,13 +73,15 @@ void endOutOfMemory() { os::endAtOnce("vornachk: out of memory", kExitCheckNotMa
 // there would empty or delete the first one's files. It stops before it
 // touches the screen or either file. A lock that the host failed to give is
 // told, and the run goes on without one; the line to tell is given back.
-std::string holdTheRunsDirectory(const std::string& hostDirectory) {
+std::string holdTheRunsDirectory(const std::string& hostDirectory,
+                                 const std::optional<std::string>& optionGuess) {
   int error = 0;
   switch (os::lockDirectory(hostDirectory, error)) {
     case os::DirectoryLock::held:
     case os::DirectoryLock::unavailable:
       return {};
     case os::DirectoryLock::heldByAnother:
+      if (optionGuess) os::writeStandardError(*optionGuess);
       os::writeStandardError("vornachk: another check is running in this directory");
       os::exitProcess(kExitCheckNotMade);
     case os::DirectoryLock::failed:
@@ -95,7 +101,7 @@ void startTraceWhenAsked(Disk& disk) {
     disk.startTrace();
     return;
   }
-  os::writeStandardError("vornachk: VORNACHK_TRACE=" + *value +
+  os::writeStandardError("vornachk: VORNACHK_TRACE=" + visibleBytes(*value) +
                          " does not turn the trace on; only VORNACHK_TRACE=1 does");
 }
 
@@ -119,31 +125,35 @@ void runChecks(Run& run, std::string_view commandTail) {
   run.endRun(0);
 }
 
-void runChecker(std::string_view commandTail) {
+void runChecker(std::string_view commandTail, const std::optional<std::string>& optionGuess) {
   os::guardStandardDescriptors();
   std::set_new_handler(endOutOfMemory);
   // A mapping that names no directory is the port's set-up, not the
   // board's: the run stops before it clears the screen or writes a log.
   DriveSetup drives = driveSetupFromEnvironment();
   if (drives.fault) {
+    if (optionGuess) os::writeStandardError(*optionGuess);
     os::writeStandardError(*drives.fault);
     os::exitProcess(kExitCheckNotMade);
   }
-  std::string lockFailure = holdTheRunsDirectory(drives.table.writeDirectory);
-  for (const std::string& note : drives.notes) os::writeStandardError(note);
+  std::string lockFailure = holdTheRunsDirectory(drives.table.writeDirectory, optionGuess);
   os::installSignalHandlers();
 
   PortNotes notes(os::writeStandardError);
+  Disk disk(std::move(drives.table), notes);
+  Console console(standardOutput());
+  Keyboard keyboard(standardInput());
+  Run run(disk, console, keyboard);
+  // On a terminal the screen is cleared first, so that the port's lines
+  // about its set-up stand on it to be read.
+  console.start();
+  if (optionGuess) notes.tell(*optionGuess);
+  for (const std::string& note : drives.notes) notes.tell(note);
   if (!lockFailure.empty()) {
     notes.tell(lockFailure);
     notes.checkNotMade();  // a host failure told: the run has no verdict
   }
-  Disk disk(std::move(drives.table), notes);
   startTraceWhenAsked(disk);
-  Console console(standardOutput());
-  Keyboard keyboard(standardInput());
-  Run run(disk, console, keyboard);
-  console.start();
   keyboard.start();
   runChecks(run, commandTail);
 }

@@ -19,4 +19,9 @@ bool openControlFile(Run& run, TextFile& file, std::string_view name);
 // system to DOS, one line names it and says why.
 void noteHiddenControlFile(Run& run, std::string_view name);
 
+// `name` is not in the current directory: when the current drive's root or a
+// directory just below it holds one that DOS sees, one line names them and
+// how to run there.
+void noteControlFileNearby(Run& run, std::string_view name);
+
 }  // namespace vorna

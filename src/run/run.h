@@ -72,6 +72,8 @@ class Run {
   [[noreturn]] void finish(int exitCode, bool byUser);
   [[noreturn]] void endByEscape(int exitCode);
   [[noreturn]] void endAfterBreak();
+  // One last line on a finding: the trace shows where each DOS path was looked up.
+  void pointToTheTrace(int exitCode) const;
   // The port's lines about the two copies of the report.
   void tellLogRefused(const std::string& hostPath);
   // Tells which copy of the report could not be written; true when neither

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include "platform/disk/disk.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/process_end.h"
@@ -16,12 +17,25 @@ void Run::finish(int exitCode, bool byUser) {
   log_.close();
   if (tellLostCopies()) markCheckNotMade();
   if (!byUser) exitCode = finalExitCode(exitCode, disk_.portNotes().anyCheckNotMade());
+  if (!byUser) pointToTheTrace(exitCode);
   if (endHook_) endHook_(exitCode);
   if (exitCode == kEndedByBreak) endByBreak();
   endProcess(exitCode);
 }
 
 void Run::endRun(int exitCode) { finish(exitCode, false); }
+
+// A finding on a mapped drive is often a mapping one level off; the trace
+// shows that at once, so the user is pointed to it once, last.
+void Run::pointToTheTrace(int exitCode) const {
+  if ((exitCode != 1 && exitCode != 2) || disk_.trace().on()) return;
+  bool anyMapped = false;
+  for (const DriveLetter& letter : disk_.drives().letters)
+    anyMapped = anyMapped || letter.variable == DriveVariable::given;
+  if (!anyMapped) return;
+  disk_.portNotes().tell(
+      "vornachk: VORNACHK_TRACE=1 shows the host path of every DOS path that the run looks up");
+}
 
 void Run::endAfterBreak() {
   keyboard_.discardWaiting();

@@ -195,8 +195,10 @@ TEST_F(DiskImages, ReadEveryFormAsTheTree) {
                                                        readBytes(image("volume.img"))));
     expectSameRun(runOnImage(image("disk.img"), {{"VORNACHK_PARTITION_C", "5"}}), onTree);
     CheckerRun first = runOnImage(image("disk.img"));  // partition 1 holds no C:\DAXL
-    EXPECT_EQ(first.errors,
-              "vornachk: VORNACHK_CWD=C:\\DAXL does not name an existing directory\n");
+    EXPECT_EQ(first.errors, "vornachk: VORNACHK_CWD=C:\\DAXL does not name an existing "
+                            "directory: C:\\ (" + image("disk.img") +
+                                ":\\) holds no directory DAXL; partition 5 holds it: "
+                                "VORNACHK_PARTITION_C=5\n");
     EXPECT_EQ(first.exitCode, kExitCheckNotMade);
   }
 }
@@ -223,7 +225,8 @@ TEST_F(DiskImages, WithoutAUsableVolumeStopTheRunBeforeAnything) {
       {"a partition table that points outside the file", beyond, "", {}},
       {"a file shorter than its volume", good.substr(0, good.size() / 2), "", {}},
       {"QCOW2", qcow2,
-       "a QCOW2 image, which is not read; convert it with qemu-img convert -O raw IMAGE bbs.img",
+       "a QCOW2 image, which is not read; convert it with qemu-img convert -O raw " +
+           image("bad.img") + " bbs.img",
        {}},
       {"partition 0", good, "", {{"VORNACHK_PARTITION_C", "0"}}},
   };
@@ -321,13 +324,36 @@ TEST_F(DiskImages, CurrentDirectoryGivenOnEitherKindOfDrive) {
     EXPECT_FALSE(run.log);  // not in the process's directory
     EXPECT_EQ(tree.readFile("DAXL/vornachk.log"), *inDaxl.log);
   }
-  for (const char* value : {"C:\\NOPE", "DAXL", "\\DAXL", "C:\\DAXL\\VORNA.CTL", "C:\\DA*"}) {
+  // Each refusal says why, and what to give instead.
+  const std::string noLetter =
+      " does not name an existing directory: it has no drive letter; give one, as in "
+      "VORNACHK_CWD='C:\\DAXL'\n";
+  const std::pair<std::string, std::string> refusals[] = {
+      {"C:\\NOPE", ": C:\\ (" + tree.root() + ") holds no directory NOPE\n"},
+      {"DAXL", noLetter},
+      {"\\DAXL", noLetter},
+      {"/DAXL", noLetter},
+      {"C:DAXL",
+       ": no backslash follows the colon, as a shell leaves of an unquoted C:\\DAXL; quote it: "
+       "VORNACHK_CWD='C:\\DAXL'\n"},
+      {"C:\\DAXL\\VORNA.CTL",
+       ": C:\\DAXL (" + tree.path("DAXL") + ") holds no directory VORNA.CTL\n"},
+      {"C:\\DA*", ": C:\\ (" + tree.root() + "): wildcards name no directory (DA*)\n"},
+      {"Q:\\DAXL",
+       ": drive Q: is not mapped (VORNACHK_DRIVE_Q is not set), so its root is /; Q:\\ (/) holds "
+       "no directory DAXL\n"},
+      {"C:\\NOPE\r", ": C:\\ (" + tree.root() + ") holds no directory NOPE<0D>\n"},
+  };
+  for (const auto& [value, why] : refusals) {
     SCOPED_TRACE(value);
     RunOptions options;
+    options.cwd = "";
     options.env = {{"VORNACHK_CWD", value}};
     CheckerRun run = runChecker(tree, options);
-    EXPECT_EQ(run.errors, "vornachk: VORNACHK_CWD=" + std::string(value) +
-                              " does not name an existing directory\n");
+    std::string shown = value.ends_with('\r') ? "C:\\NOPE<0D>" : value;
+    std::string expected = "vornachk: VORNACHK_CWD=" + shown;
+    expected += why.starts_with(":") ? " does not name an existing directory" + why : why;
+    EXPECT_EQ(run.errors, expected);
     EXPECT_EQ(run.exitCode, kExitCheckNotMade);
     EXPECT_EQ(run.console, "");
   }

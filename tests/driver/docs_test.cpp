@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/checker_run.h"
+#include "support/messages.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
 
@@ -100,7 +101,7 @@ TEST(Docs, TheInstalledReadmesExampleRunsFollowOneAnother) {
   std::string commands = replaced(snippets, "/tmp/drive-c", tree.path("drive-c"));
   commands = replaced(commands, "/usr/share/doc/vornachk", tree.path("doc"));
   ShellRun run = runShell(tree, commands, "", tree.path("bin"));
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors, std::string(kTracePointer) + "\n");  // the broken variant's finding
   EXPECT_EQ(run.output, readBytes(examplesDir() / "good.expected") +
                             readBytes(examplesDir() / "broken-host.expected"));
 }

@@ -4,7 +4,10 @@
 // before anything, and damage met during the run is told and never passes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +189,114 @@ TEST(ImageDrive, APartitionIsPickedByItsNumber) {
   CheckerRun first = run({});
   EXPECT_EQ(first.exitCode, 2) << first.console;
   EXPECT_NE(first.console.find("C:\\UUCP\\SPOOL"), std::string::npos) << first.console;
+  // The board's directory asked of the partition in use is refused with
+  // the one that holds it.
+  CheckerRun refused = run({{"VORNACHK_CWD", "C:\\DAXL"}});
+  EXPECT_EQ(refused.errors, "vornachk: VORNACHK_CWD=C:\\DAXL does not name an existing directory: "
+                            "C:\\ (" + tree.path("disk.img") +
+                                ":\\) holds no directory DAXL; partition 2 holds it: "
+                                "VORNACHK_PARTITION_C=2\n");
+  EXPECT_EQ(refused.exitCode, kExitCheckNotMade);
+}
+
+// The trace names the partition used, its FAT type, and where the run's
+// own two files go, as the image has no folder for them.
+TEST(ImageDrive, TheTraceNamesThePartitionAndWhereTheRunsFilesGo) {
+  TempTree tree;
+  tree.makeDir("run");
+  SparseImage disk;
+  std::uint64_t boardBytes = writeBoard(disk, 2048 * 512, Board{});
+  fat::test::writeMbr(disk, {PartitionEntry{0x01, 2048, std::uint32_t(boardBytes / 512)}});
+  tree.writeFile("disk.img", bytesOf(disk));
+  CheckerRun run = runChecker(tree, {.cwd = "run", .mapDriveC = false,
+                                     .env = {{"VORNACHK_DRIVE_C", tree.path("disk.img")},
+                                             {"VORNACHK_CWD", "C:\\DAXL"},
+                                             {"VORNACHK_TRACE", "1"}}});
+  const std::string start =
+      "vornachk: trace: drive C: is " + tree.path("disk.img") + ":\\ (partition 1, FAT12)\n"
+      "vornachk: trace: every other drive is /\n"
+      "vornachk: trace: current directory C:\\DAXL (" + tree.path("disk.img") + ":\\DAXL)\n"
+      "vornachk: trace: vornachk.log and vornachk.$$$ are written in the process's current "
+      "directory (" + tree.path("run") + ")\n";
+  EXPECT_EQ(run.errors.substr(0, start.size()), start);
+}
+
+// A partition of another type (what sfdisk gives by default) is refused with
+// its type and the command that marks it FAT.
+TEST(ImageDrive, APartitionOfAnotherTypeNamesHowToMarkIt) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  SparseImage disk;
+  std::uint64_t boardBytes = writeBoard(disk, 2048 * 512, Board{});
+  fat::test::writeMbr(disk, {PartitionEntry{0x83, 2048, std::uint32_t(boardBytes / 512)}});
+  tree.writeFile("linux.img", bytesOf(disk));
+  const std::string path = tree.path("linux.img");
+  const std::string mark = "mark it FAT with sfdisk --part-type " + path + " 1 6\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"", "the disk holds no FAT partition; partition 1 is of type 0x83, " + mark},
+      {"1", "partition 1 is of type 0x83, not FAT; " + mark},
+  };
+  for (const auto& [partition, problem] : cases) {
+    SCOPED_TRACE(partition);
+    CheckerRun run = runChecker(tree, {.mapDriveC = false,
+                                       .env = {{"VORNACHK_DRIVE_C", path},
+                                               {"VORNACHK_PARTITION_C", partition}}});
+    EXPECT_EQ(run.errors, "vornachk: VORNACHK_DRIVE_C=" + path + ": " + problem);
+    EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  }
+}
+
+// The control-file hints hold on an image too: a VORNA.CTL with Unix line
+// ends is named by its DOS path and the image, with the mtools commands that
+// mend it (the volume's offset given for a partitioned disk); one hidden by
+// its attribute byte is named with that reason.
+TEST(ImageDrive, ControlFileHintsNameTheFileInTheImage) {
+  struct Case {
+    const char* what;
+    std::uint64_t offset;  // of the volume in the image; 0: no partition table
+    std::uint8_t attributes;
+    const char* text;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"LF on a bare volume", 0, 0x20, "BBS NAME: x\nHOST: gate\n", 2},
+      {"LF in a partition", 2048 * 512, 0x20, "BBS NAME: x\nHOST: gate\n", 2},
+      {"hidden", 0, 0x22, "BBS NAME: x\r\n", 1},
+      {"hidden and system", 0, 0x26, "BBS NAME: x\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.makeDir("run");
+    SparseImage image;
+    FatBuilder fat(image, c.offset, FatLayout{});
+    image.resize(c.offset + fat.volumeBytes());
+    std::uint32_t daxl = fat.addDirectory(FatBuilder::kRoot, "DAXL");
+    fat.addFile(daxl, "VORNA.CTL", c.text, c.attributes);
+    if (c.offset != 0)
+      fat::test::writeMbr(image, {PartitionEntry{0x01, std::uint32_t(c.offset / 512),
+                                                 std::uint32_t(fat.volumeBytes() / 512)}});
+    tree.writeFile("bbs.img", bytesOf(image));
+    const std::string path = tree.path("bbs.img");
+    CheckerRun run = runChecker(tree, {.cwd = "run", .mapDriveC = false,
+                                       .env = {{"VORNACHK_DRIVE_C", path},
+                                               {"VORNACHK_CWD", "C:\\DAXL"}}});
+    std::string in = " in the image " + path;
+    std::string expected;
+    if (c.attributes == 0x20) {
+      std::string option = "-i " + path + (c.offset ? "@@" + std::to_string(c.offset) : "");
+      expected = "vornachk: VORNA.CTL has Unix line ends (line feeds, no carriage return), so "
+                 "DOS reads it as one line; it is C:\\DAXL\\VORNA.CTL" + in + ", and mcopy " +
+                 option + " ::DAXL/VORNA.CTL VORNA.CTL && unix2dos VORNA.CTL && mcopy -o " +
+                 option + " VORNA.CTL ::DAXL/VORNA.CTL gives it DOS line ends\n";
+    } else {
+      expected = "vornachk: VORNA.CTL is C:\\DAXL\\VORNA.CTL" + in +
+                 " but DOS does not see it: its attribute byte marks it " +
+                 (c.attributes == 0x22 ? "hidden" : "hidden and system") + "\n";
+    }
+    EXPECT_EQ(run.errors.substr(0, expected.size()), expected);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+  }
 }
 
 TEST(ImageDrive, AFileWithoutAVolumeStopsTheRunBeforeAnything) {
@@ -307,6 +418,49 @@ TEST(ImageDrive, ADirectoryDamagedPartWayIsEnteredUpToTheDamage) {
       << run.console << run.errors;
   EXPECT_NE(run.errors.find("vornachk: cannot list C:\\FAR (image "), std::string::npos)
       << run.errors;
+}
+
+// A format that is not read gives the command that converts it with the
+// image's own path, quoted for the shell where it needs to be.
+TEST(ImageDrive, ARefusedFormatGivesTheCommandForThisImage) {
+  TempTree tree;
+  tree.makeDir("DAXL");
+  const std::string qcow2 = std::string("QFI\xfb\0\0\0\3", 8) + std::string(1016, '\0');
+  for (std::string name : {"bbs.qcow2", "my bbs.qcow2"}) {
+    SCOPED_TRACE(name);
+    tree.writeFile(name, qcow2);
+    std::string path = tree.path(name);
+    std::string word = name == "bbs.qcow2" ? path : "'" + path + "'";
+    CheckerRun run = runChecker(tree, {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", path}}});
+    EXPECT_EQ(run.errors, "vornachk: VORNACHK_DRIVE_C=" + path +
+                              ": a QCOW2 image, which is not read; convert it with "
+                              "qemu-img convert -O raw " + word + " bbs.img\n");
+    EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  }
+}
+
+// An image that the user may not read is told with the system's reason, as
+// a device of the host (/dev/sdb) is met; root reads everything, so the run
+// drops to an ordinary user.
+TEST(ImageDrive, AnImageThatCannotBeOpenedGivesTheSystemsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the checker as another user";
+  TempTree tree;
+  tree.makeDir("DAXL");
+  tree.makeDir("BIN");
+  std::filesystem::copy_file(VORNACHK_BINARY, tree.path("BIN/vornachk"));
+  tree.setMode("BIN/vornachk", 0755);
+  for (const char* dir : {"", "BIN"}) tree.setMode(dir, 0755);
+  tree.setMode("DAXL", 0777);
+  tree.writeFile("bbs.img", imageOf(Board{}));
+  tree.setMode("bbs.img", 0600);
+  CheckerRun run = runChecker(tree, {.mapDriveC = false,
+                                     .env = {{"VORNACHK_DRIVE_C", tree.path("bbs.img")}},
+                                     .userId = 65534,
+                                     .binary = tree.path("BIN/vornachk")});
+  EXPECT_EQ(run.errors, "vornachk: VORNACHK_DRIVE_C=" + tree.path("bbs.img") +
+                            ": cannot be opened: Permission denied\n");
+  EXPECT_EQ(run.exitCode, kExitCheckNotMade);
+  EXPECT_FALSE(run.log);
 }
 
 }  // namespace

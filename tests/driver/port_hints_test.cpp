@@ -159,9 +159,127 @@ TEST(PortHints, EachHintHasItsTriggerAlone) {
     writeExample(tree);
     c.setUp(tree);
     CheckerRun run = runChecker(tree, c.options);
-    EXPECT_EQ(run.errors, c.errors);
+    // A finding on a mapped drive ends with the pointer to the trace.
+    bool pointed = (run.exitCode == 1 || run.exitCode == 2) && c.options.mapDriveC;
+    EXPECT_EQ(run.errors, c.errors + (pointed ? std::string(kTracePointer) + "\n" : ""));
     if (c.exitCode != kAnyExitCode) {
       EXPECT_EQ(run.exitCode, c.exitCode);
+    }
+  }
+}
+
+// Every variable that looks like the port's but is not read is told, with
+// the nearest name that is; a partition on a drive that is no image as well.
+TEST(PortHints, UnreadVariablesAreToldWithTheNearestReadName) {
+  const std::string notRead = " is not read; the nearest name read is ";
+  struct Case {
+    const char* name;
+    const char* value;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"VORNACHK_DIRVE_C", "/", "vornachk: VORNACHK_DIRVE_C" + notRead + "VORNACHK_DRIVE_C\n"},
+      {"VORNACHK_C", "/", "vornachk: VORNACHK_C" + notRead + "VORNACHK_DRIVE_C\n"},
+      {"VORNACHK_CDW", "C:\\DAXL", "vornachk: VORNACHK_CDW" + notRead + "VORNACHK_CWD\n"},
+      {"vornachk_cwd", "C:\\DAXL",
+       "vornachk: vornachk_cwd is not read; the variable is VORNACHK_CWD\n"},
+      {"VORNACHK_PARTITON_C", "2",
+       "vornachk: VORNACHK_PARTITON_C" + notRead + "VORNACHK_PARTITION_C\n"},
+      {"vornachk_trace", "1",
+       "vornachk: vornachk_trace is not read; the variable is VORNACHK_TRACE\n"},
+      {"VORNACHK_PARTITION_C", "5",
+       "vornachk: VORNACHK_PARTITION_C=5 is not read, as drive C: is no disk image "
+       "(VORNACHK_DRIVE_C names a directory)\n"},
+      {"VORNACHK_PARTITION_Q", "5",
+       "vornachk: VORNACHK_PARTITION_Q=5 is not read, as drive Q: is no disk image "
+       "(VORNACHK_DRIVE_Q is not set)\n"},
+      {"VORNACHK_TRACE", "yes\r",
+       "vornachk: VORNACHK_TRACE=yes<0D> does not turn the trace on; only VORNACHK_TRACE=1 does\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    writeExample(tree);
+    CheckerRun run = runChecker(tree, {.env = {{c.name, c.value}}});
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
+// A run started at the drive's root, or in another directory next to the
+// board's, is told where VORNA.CTL is and how to run there; the report is the
+// DOS program's own.
+TEST(PortHints, AVornaCtlNearbyIsNamedWithHowToRunThere) {
+  struct Case {
+    const char* what;
+    std::string cwd;
+    std::function<void(const TempTree&)> setUp;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"at the root", "", [](const TempTree&) {},
+       "vornachk: VORNA.CTL is not in the current directory, but C:\\DAXL holds one; run there: "
+       "cd ./DAXL, or VORNACHK_CWD='C:\\DAXL'\n"},
+      {"beside the board, two more", "UUCP",
+       [](const TempTree& t) {
+         t.writeFile("OLD/VORNA.CTL", "old");
+         t.writeFile("VORNA.CTL", "at the root");
+       },
+       "vornachk: VORNA.CTL is not in the current directory, but C:\\, C:\\DAXL and C:\\OLD "
+       "hold one; run there: cd @ROOT@, or VORNACHK_CWD='C:\\'\n"},
+      {"one DOS does not see", "", [](const TempTree& t) { t.makeHidden("DAXL/VORNA.CTL"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    writeExample(tree);
+    c.setUp(tree);
+    CheckerRun run = runChecker(tree, {.cwd = c.cwd});
+    std::string errors = c.errors;
+    if (auto at = errors.find("@ROOT@"); at != std::string::npos)
+      errors.replace(at, 6, tree.root());
+    EXPECT_EQ(run.errors, errors + std::string(kTracePointer) + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, consoleText({kBanner, "", "ERROR: VORNA.CTL not found.", "",
+                                        "       You should use VORNA.CTL for your main VORNA "
+                                        "control file."}));
+  }
+}
+
+// A finding on a mapped drive ends with one line pointing to the trace,
+// which shows where each DOS path was looked up; not with the trace on, not
+// without a mapping, not on a pass, and not when Esc ended the run.
+TEST(PortHints, AFindingOnAMappedDrivePointsToTheTrace) {
+  const std::string pointer = std::string(kTracePointer) + "\n";
+  struct Case {
+    const char* what;
+    RunOptions options;
+    std::string vornaCtl;
+    int exitCode;
+    bool pointed;
+  };
+  const std::string finding = dosText({"; one", "; two", "MAIL LOG: x"});
+  const Case cases[] = {
+      {"a finding", {}, finding, 2, true},
+      {"VORNA.CTL missing", {}, "", 1, true},
+      {"the trace on", {.env = {{"VORNACHK_TRACE", "1"}}}, finding, 2, false},
+      {"no mapping", {.mapDriveC = false}, finding, 2, false},
+      {"Esc", {.keys = "\x1b"}, finding, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    writeExample(tree);
+    if (c.vornaCtl.empty())
+      ::unlink(tree.path("DAXL/VORNA.CTL").c_str());
+    else
+      tree.writeFile("DAXL/VORNA.CTL", c.vornaCtl);
+    CheckerRun run = runChecker(tree, c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    if (c.pointed) {
+      EXPECT_EQ(run.errors, pointer);
+    } else {
+      EXPECT_FALSE(run.errors.ends_with(pointer)) << run.errors;
     }
   }
 }

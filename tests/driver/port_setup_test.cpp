@@ -36,6 +36,13 @@ TEST(PortSetup, DriveMappings) {
       // A regular file is a disk image, and this one holds no FAT volume.
       {"a file", {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_E", file}}},
        "vornachk: VORNACHK_DRIVE_E=" + file + ": too short to hold a FAT volume\n", kExitCheckNotMade, false},
+      {"a carriage return at the end",
+       {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", tree.root() + "\r"}}},
+       "vornachk: VORNACHK_DRIVE_C=" + tree.root() + "<0D> does not name a directory\n",
+       kExitCheckNotMade, false},
+      {"a blank at the end", {.mapDriveC = false, .env = {{"VORNACHK_DRIVE_C", tree.root() + " "}}},
+       "vornachk: VORNACHK_DRIVE_C=" + tree.root() + "<20> does not name a directory\n",
+       kExitCheckNotMade, false},
       {"lower case", {.mapDriveC = false, .env = {{"vornachk_drive_c", tree.root()}}},
        "vornachk: vornachk_drive_c is not read; the variable is VORNACHK_DRIVE_C\n" + unmappedC, 2,
        true},
@@ -73,7 +80,8 @@ TEST(PortSetup, AnUnmappedDriveInAPathIsToldOnce) {
   tree.writeFile("DAXL/VORNA.CTL", dosText(lines));
   CheckerRun run = runChecker(tree);
   EXPECT_EQ(run.errors,
-            "vornachk: drive D: is not mapped (VORNACHK_DRIVE_D is not set), so its root is /\n");
+            "vornachk: drive D: is not mapped (VORNACHK_DRIVE_D is not set), so its root is /\n" +
+                std::string(kTracePointer) + "\n");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.console, consoleText({kBanner, "", "Checking VORNA.CTL...", "FTPMAIL: D:\\NONE.TXT",
                                       "ERROR: File not found."}));

@@ -99,11 +99,11 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
   tree.writeFile("FAR/A0001.X", "U news gate\n");
   std::string good = runChecker(tree).console;
   ASSERT_NE(good.find("(in C:\\FAR\\A0001.X)"), std::string::npos);
-  // Quarter megabytes: the span between too little to start and enough to
-  // run may be narrower than a megabyte.
-  constexpr unsigned long kQuarters = 4 * 48;
-  auto limited = [&](unsigned long quarters, std::vector<std::string> args) {
-    return runChecker(tree, {.args = std::move(args), .addressSpaceLimit = quarters << 18});
+  // Sixteenths of a megabyte: the span between too little to start and
+  // enough to run may be narrower than a quarter of one.
+  constexpr unsigned long kSixteenths = 16 * 48;
+  auto limited = [&](unsigned long sixteenths, std::vector<std::string> args) {
+    return runChecker(tree, {.args = std::move(args), .addressSpaceLimit = sixteenths << 16});
   };
   auto ranOutOfMemory = [](const CheckerRun& run) {
     return run.exitCode == kExitCheckNotMade && run.errors == "vornachk: out of memory\n";
@@ -114,17 +114,17 @@ TEST(RealMachine, LowMemoryEndsCleanly) {
   // instruction of ours. The lowest limit at which `vornachk --version`
   // runs is where the program has started; only limits from there count.
   unsigned long lowest = 0;
-  for (unsigned long quarters = 4; quarters <= kQuarters && lowest == 0; ++quarters) {
-    CheckerRun version = limited(quarters, {"--version"});
+  for (unsigned long sixteenths = 16; sixteenths <= kSixteenths && lowest == 0; ++sixteenths) {
+    CheckerRun version = limited(sixteenths, {"--version"});
     if ((version.exitCode == 0 && version.console.starts_with("vornachk ")) ||
         ranOutOfMemory(version))
-      lowest = quarters;
+      lowest = sixteenths;
   }
   ASSERT_NE(lowest, 0u) << "vornachk --version started under none of the limits tried";
   int worked = 0, ended = 0;
-  for (unsigned long quarters = lowest; quarters <= kQuarters; ++quarters) {
-    SCOPED_TRACE(quarters);
-    CheckerRun run = limited(quarters, {});
+  for (unsigned long sixteenths = lowest; sixteenths <= kSixteenths; ++sixteenths) {
+    SCOPED_TRACE(sixteenths);
+    CheckerRun run = limited(sixteenths, {});
     EXPECT_FALSE(tree.exists("DAXL/vornachk.$$$"));
     if (run.exitCode == 0) {
       ++worked;

@@ -167,6 +167,9 @@ Outcome runChecksOn(MemoryRun& memory) {
   outcome.exitCode = memory.endCode([](Run& run) { runChecks(run, ""); }).value_or(-1);
   outcome.lines = memory.lines();
   outcome.notes = memory.portNotes();
+  // A finding on a mapped drive ends with the pointer to the trace, which is
+  // no note about a failure: what the failures say is what is compared here.
+  if (!outcome.notes.empty() && outcome.notes.back() == kTracePointer) outcome.notes.pop_back();
   return outcome;
 }
 

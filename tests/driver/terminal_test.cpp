@@ -58,8 +58,28 @@ TEST(Terminal, ScreenClearedFirstAndModesRestoredAfterAFatalFinding) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.screen,
             screenText({kBanner, "",
-                        "ERROR: Both VORNA.CTL and VORNA.CFG file are found. Erase VORNA.CFG"}));
+                        "ERROR: Both VORNA.CTL and VORNA.CFG file are found. Erase VORNA.CFG",
+                        kTracePointer}));
   EXPECT_EQ(run.modesChanged, "");
+}
+
+// The port's lines about its set-up (the option guess, a variable not read,
+// the trace's drive table) come after the clear, where they stay to be read.
+TEST(Terminal, TheSetUpLinesComeAfterTheClear) {
+  TempTree tree;
+  writeGoodSetup(tree);
+  TerminalRun run = runOnTerminal(
+      tree, {.args = {"-h"}, .env = {{"vornachk_drive_d", "/"}, {"VORNACHK_TRACE", "1"}}});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string start =
+      std::string(kClear) +
+      "vornachk: the port's options are --help and --version, and vornachk '?' shows the DOS "
+      "help; any other argument is ignored, so the check runs\r\n"
+      "vornachk: vornachk_drive_d is not read; the variable is VORNACHK_DRIVE_D\r\n"
+      "vornachk: trace: drive C: is " + tree.root() + "\r\n"
+      "vornachk: trace: every other drive is /\r\n"
+      "vornachk: trace: current directory C:\\DAXL (" + tree.path("DAXL") + ")\r\n";
+  EXPECT_EQ(run.screen.substr(0, start.size()), start);
 }
 
 TEST(Terminal, ModesRestoredAfterANormalEnd) {
@@ -89,7 +109,8 @@ TEST(Terminal, EchoedDosTextIsShownSafelyAndLoggedRaw) {
     tree.writeFile("DAXL/VORNA.CTL", std::string(kHostileLine) + "\r\n");
     TerminalRun run = runOnTerminal(tree, {.locale = c.locale});
     EXPECT_EQ(run.exitCode, 2) << c.locale;
-    EXPECT_EQ(run.screen, screenText({kBanner, "", kChecking, c.shown, kNotSwitch}))
+    EXPECT_EQ(run.screen,
+              screenText({kBanner, "", kChecking, c.shown, kNotSwitch, kTracePointer}))
         << c.locale;
     EXPECT_EQ(run.screen.find('\x1b', kClear.size()), std::string::npos) << c.locale;
     EXPECT_EQ(run.log, logText({kBanner, "", kChecking, kHostileLine, kNotSwitch}))
@@ -138,7 +159,8 @@ TEST(Terminal, EscTypedAtTheTerminalAbortsTheScan) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.keys;
     std::string expected = c.exitCode == 1
                                ? screenText({kBanner, "", kChecking, c.last})
-                               : screenText({kBanner, "", kChecking, "MAIL LOG: x", c.last});
+                               : screenText({kBanner, "", kChecking, "MAIL LOG: x", c.last,
+                                             kTracePointer});
     EXPECT_EQ(programPart(run.screen), expected) << c.keys;
     EXPECT_EQ(run.modesChanged, "") << c.keys;
   }

@@ -23,6 +23,10 @@ inline std::vector<std::string> noControlFileLines() {
 }
 
 inline constexpr std::string_view kChecking = "Checking VORNA.CTL...";
+// The last line on standard error of a run that ends with a finding (exit 1
+// or 2) while a drive is mapped and the trace is off.
+inline constexpr std::string_view kTracePointer =
+    "vornachk: VORNACHK_TRACE=1 shows the host path of every DOS path that the run looks up";
 // A switch option (MAIL LOG:) set to other than ON or OFF.
 inline constexpr std::string_view kNotSwitch =
     "ERROR: Only 'ON' and 'OFF' are valid for this option.";

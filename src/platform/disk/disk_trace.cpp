@@ -86,6 +86,7 @@ void DiskTrace::start(const DriveTable& table) {
     const DriveLetter& letter = table.letters[i];
     std::string root = letter.volume->describe({});
     if (letter.variable == DriveVariable::given) {
+      if (!letter.imageLayout.empty()) root.append(" (").append(letter.imageLayout).append(")");
       tell(std::string("drive ") + char('A' + i) + ": is " + root);
     } else if (!others) {
       others = std::move(root);
@@ -106,6 +107,10 @@ void DiskTrace::start(const DriveTable& table) {
   }
   tell("current directory " + dosPathText(here) + " (" +
        table.volume(current.drive).describe(current.components) + ")");
+  // An image has no host folder for them: they go to the process's own.
+  if (table.writeVolume)
+    tell("vornachk.log and vornachk.$$$ are written in the process's current directory (" +
+         table.processDirectory + ")");
 }
 
 std::string DiskTrace::lookedUpText(const LookUpTrail& trail, const std::string* name) const {

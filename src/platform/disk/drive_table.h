@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,9 @@ struct DriveLetter {
   DriveVariable variable = DriveVariable::notSet;
   bool mapped = false;  // the letter's volume was given, not the host root
   bool image = false;   // the volume is no host folder
+  std::string imageLayout;  // on an image: the partition used and the FAT type
+  std::string imagePath;    // on an image: the file, as its variable names it
+  std::optional<std::uint64_t> imageRawOffset;  // where the volume starts in a raw image
 };
 
 struct DriveTable {
@@ -33,6 +38,8 @@ struct DriveTable {
   // `writeDirectory` as a volume, which holds the run's two files in place
   // of the current directory. Null otherwise.
   std::unique_ptr<Volume> writeVolume;
+  // The process's current directory as the host names it, for the trace.
+  std::string processDirectory;
 
   const DriveLetter& letter(char drive) const { return letters[std::size_t(drive - 'A')]; }
   const Volume& volume(char drive) const { return *letter(drive).volume; }

@@ -12,9 +12,8 @@ namespace vorna {
 class Disk;
 
 // The first regular file that the DOS path names and that DOS sees as hidden
-// or system, and why; nothing when there is none, or when the volume tells
-// no more than the attribute byte (an image's bits are its own and hide
-// nothing from its user).
+// or system, and why; nothing when there is none. Where the volume tells no
+// more (an image, whose bits are its own), the attribute byte is the reason.
 std::optional<HiddenFile> hiddenFileNamed(const Disk& disk, std::string_view dosPath);
 
 }  // namespace vorna

@@ -2,6 +2,7 @@
 // the image's content and the partition asked for, opened read-only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +14,14 @@ namespace vorna {
 struct ImageDrive {
   std::unique_ptr<Volume> volume;
   std::string problem;  // what is wrong with the image, when there is no volume
+  std::string layout;   // the partition used and the FAT type: "partition 2, FAT16"
+  // Where the volume starts in a raw image, for the image tools' "@@offset".
+  std::optional<std::uint64_t> rawOffset;
 };
 
-// Nothing when `hostPath` names no regular file or block device that can be
-// opened; otherwise the volume, or what is wrong with the image. `partition`
+// Nothing when `hostPath` names nothing, or a kind of file that holds no
+// image; otherwise the volume, or what is wrong with the image (the system's
+// reason when it could not be opened). `partition`
 // 0 takes the first primary FAT partition (or a volume without a table).
 std::optional<ImageDrive> openImageDrive(const std::string& hostPath, unsigned partition);
 

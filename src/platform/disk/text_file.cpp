@@ -34,8 +34,9 @@ bool TextFile::open(const Disk& disk, std::string_view dosPath, std::size_t read
   if (!s.opened.open(disk, dosPath, &s.failed)) return false;
   s.left = readLimit;
   reader_.reset(source_.get());
-  // Only a file of the host's own can be mended on the host.
-  if (onUnixLineEnds && !s.opened.file().hostPath().empty())
+  // A file of the host's own is named by its host path; one inside an image
+  // by none, and the caller finds it there.
+  if (onUnixLineEnds)
     reader_.watchForUnixLineEnds(
         [tell = std::move(onUnixLineEnds), path = s.opened.file().hostPath()] { tell(path); });
   return true;

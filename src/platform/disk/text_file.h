@@ -26,8 +26,8 @@ class TextFile {
   // bytes of the file are read: the rest reads as not there. An open or a
   // read that fails for a reason DOS has no answer for is told through the
   // disk, and the file then reads as ended. `onUnixLineEnds`, when given, is
-  // given the host path once the text has ended if it held line feeds and no
-  // carriage return.
+  // given the host path (empty for a file inside an image) once the text has
+  // ended if it held line feeds and no carriage return.
   using UnixLineEndsNote = std::function<void(const std::string& hostPath)>;
   bool open(const Disk& disk, std::string_view dosPath,
             std::size_t readLimit = std::numeric_limits<std::size_t>::max(),

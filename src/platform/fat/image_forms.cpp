@@ -75,6 +75,7 @@ LocatedVolume onDisk(std::unique_ptr<BlockSource> disk, BlockSource& diskRef, un
     std::uint64_t length = diskRef.size();
     LocatedVolume located;
     located.form = "a FAT volume without a partition table" + container;
+    if (container.empty()) located.rawOffset = 0;
     located.source = std::make_unique<WindowSource>(diskRef, 0, length, std::move(disk));
     return located;
   }
@@ -87,9 +88,16 @@ LocatedVolume onDisk(std::unique_ptr<BlockSource> disk, BlockSource& diskRef, un
   if (!holdsPartitionTable(first))
     return problem("no FAT boot sector and no partition table" + container);
   PartitionChoice choice = choosePartition(diskRef, first, partition);
-  if (!choice.place) return problem(choice.problem + container);
+  if (!choice.place) {
+    LocatedVolume refused = problem(choice.problem + container);
+    refused.foreignPartition = choice.foreignNumber;
+    refused.foreignType = choice.foreignType;
+    return refused;
+  }
   LocatedVolume located;
   located.form = "a partition of an MBR disk" + container;
+  located.partition = choice.number;
+  if (container.empty()) located.rawOffset = choice.place->start;
   located.source = std::make_unique<WindowSource>(diskRef, choice.place->start,
                                                   choice.place->length, std::move(disk));
   return located;

@@ -5,7 +5,9 @@
 // magic) are refused with the command that converts them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/fat/block_source.h"
@@ -28,6 +30,14 @@ struct LocatedVolume {
   // Set when the image is in a format that is not read ("QCOW2"); the
   // problem then ends with kConversionCommand.
   std::string refusedFormat;
+  // The partition that holds the volume (0: the disk has no partition
+  // table), and one whose type alone kept it from being the drive.
+  unsigned partition = 0;
+  // Where the volume starts in the image file, when the file is a raw disk
+  // or a bare volume, so that a tool given that offset reads it too.
+  std::optional<std::uint64_t> rawOffset;
+  unsigned foreignPartition = 0;
+  std::uint8_t foreignType = 0;
 };
 
 // The FAT volume in `image`: with `partition` 0 the first primary FAT

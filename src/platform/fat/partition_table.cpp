@@ -54,13 +54,14 @@ struct Found {
 PartitionChoice partitionPlace(BlockSource& disk, const Found& found) {
   std::string name = "partition " + std::to_string(found.number);
   if (!isFatType(found.entry.type))
-    return {std::nullopt, name + " is of type " + hexType(found.entry.type) + ", not FAT"};
+    return {std::nullopt, name + " is of type " + hexType(found.entry.type) + ", not FAT", 0,
+            found.number, found.entry.type};
   std::uint64_t start = found.entry.firstSector * kSector;
   std::uint64_t length = found.entry.sectors * kSector;
   if (length == 0) return {std::nullopt, name + " is empty"};
   if (start > disk.size() || length > disk.size() - start)
     return {std::nullopt, name + " lies past the end of the image"};
-  return {PartitionPlace{start, length}, {}};
+  return {PartitionPlace{start, length}, {}, found.number};
 }
 
 // Walks the chain of logical drives; `wanted` 0 takes the first FAT one.
@@ -106,9 +107,12 @@ bool holdsPartitionEntry(std::span<const std::uint8_t> firstSector) {
 PartitionChoice choosePartition(BlockSource& disk, std::span<const std::uint8_t> firstSector,
                                 unsigned number) {
   std::optional<TableEntry> extended;
+  std::optional<Found> foreign;  // the first primary partition of another type
   for (int i = 0; i < 4; ++i) {
     TableEntry entry = entryOf(firstSector, i);
     unsigned n = unsigned(i) + 1;
+    if (entry.type != 0 && !isFatType(entry.type) && !isExtendedType(entry.type) && !foreign)
+      foreign = Found{n, entry};
     if (number == n) {
       if (entry.type == 0) return {std::nullopt, "the disk has no partition " + std::to_string(n)};
       return partitionPlace(disk, Found{n, entry});
@@ -116,11 +120,18 @@ PartitionChoice choosePartition(BlockSource& disk, std::span<const std::uint8_t>
     if (number == 0 && isFatType(entry.type)) return partitionPlace(disk, Found{n, entry});
     if (isExtendedType(entry.type) && !extended) extended = entry;
   }
+  PartitionChoice choice;
   if (!extended) {
-    return {std::nullopt, number == 0 ? "the disk holds no FAT partition"
-                                      : "the disk has no partition " + std::to_string(number)};
+    choice.problem = number == 0 ? "the disk holds no FAT partition"
+                                 : "the disk has no partition " + std::to_string(number);
+  } else {
+    choice = findLogical(disk, *extended, number);
   }
-  return findLogical(disk, *extended, number);
+  if (!choice.place && number == 0 && foreign && choice.foreignNumber == 0) {
+    choice.foreignNumber = foreign->number;
+    choice.foreignType = foreign->entry.type;
+  }
+  return choice;
 }
 
 }  // namespace vorna::fat

@@ -21,6 +21,11 @@ struct PartitionPlace {
 struct PartitionChoice {
   std::optional<PartitionPlace> place;
   std::string problem;  // what is wrong, when there is no place
+  unsigned number = 0;  // the partition taken, when there is a place
+  // A partition passed over or refused for its type alone, which marking it
+  // FAT would make the drive; 0 when there is none.
+  unsigned foreignNumber = 0;
+  std::uint8_t foreignType = 0;
 };
 
 // Whether the disk's first sector holds a partition table (the 0x55AA mark,

@@ -47,6 +47,9 @@ std::string errorText(int error);
 // it, a name that cannot be. Any other (an I/O error, memory or descriptors
 // run out, a value too large) is the host failing, which DOS has no word for.
 bool answersDosQuestion(int error);
+// Whether a failed call's error says that the path names nothing (no such
+// entry, or a component on the way that is no directory).
+bool namesNoEntry(int error);
 
 // A moment on the local calendar and clock, as a "dir" listing shows it.
 struct LocalTime {

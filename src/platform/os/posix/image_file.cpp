@@ -32,10 +32,11 @@ bool ImageFile::open(const std::string& hostPath) {
     state_->error = errno;
     return false;
   }
-  struct stat st;
+  struct stat st {};
   long long size = -1;
   long long stored = 0;
-  if (systemCalls().fstat(fd, &st) == 0) {
+  bool kindKnown = systemCalls().fstat(fd, &st) == 0;
+  if (kindKnown) {
     if (S_ISREG(st.st_mode)) {
       size = st.st_size;
       stored = static_cast<long long>(st.st_blocks) * 512;  // POSIX's unit for st_blocks
@@ -44,7 +45,9 @@ bool ImageFile::open(const std::string& hostPath) {
     }
   }
   if (size < 0) {
-    state_->error = errno;
+    // Neither a regular file nor a block device: no error of the system's,
+    // only a kind that holds no image.
+    state_->error = !kindKnown || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) ? errno : 0;
     posix::closeDescriptor(fd);
     return false;
   }

@@ -137,6 +137,8 @@ void unblockSignalsAfterNewThreads() { ::pthread_sigmask(SIG_SETMASK, &maskBefor
 
 std::string errorText(int error) { return std::strerror(error); }
 
+bool namesNoEntry(int error) { return error == ENOENT || error == ENOTDIR; }
+
 bool answersDosQuestion(int error) {
   switch (error) {
     case 0:             // not a regular file, not a directory: what DOS sees

@@ -146,6 +146,10 @@ std::string errorText(int error) {
 // A path too long (ERROR_FILENAME_EXCED_RANGE) is none of them: the wide
 // calls take every path that a Windows file system can hold, so one that the
 // host still refuses is the host failing.
+bool namesNoEntry(int error) {
+  return DWORD(error) == ERROR_FILE_NOT_FOUND || DWORD(error) == ERROR_PATH_NOT_FOUND;
+}
+
 bool answersDosQuestion(int error) {
   switch (DWORD(error)) {
     case 0:  // not a file on a disk, not a directory: what DOS sees
