@@ -60,10 +60,6 @@ void noteHiddenControlFile(Run& run, std::string_view name) {
   run.tellPort(line);
 }
 
-}  // namespace vorna
-
-namespace vorna {
-
 void noteControlFileNearby(Run& run, std::string_view name) {
   NearbyFile nearby = nearbyFile(run.disk(), name);
   if (nearby.directories.empty()) return;
@@ -73,8 +69,10 @@ void noteControlFileNearby(Run& run, std::string_view name) {
     if (i > 0) line.append(i + 1 == nearby.directories.size() && nearby.more == 0 ? " and " : ", ");
     line.append(nearby.directories[i]);
   }
-  if (nearby.more > 0) line.append(" and ").append(std::to_string(nearby.more)).append(" more");
-  line.append(nearby.directories.size() + nearby.more == 1 ? " holds one" : " hold one");
+  if (nearby.more > 0)
+    line.append(" and ").append(std::to_string(nearby.more)).append(" more hold one");
+  else
+    line.append(nearby.directories.size() == 1 ? " holds one" : " hold one");
   line.append("; run there: ");
   if (nearby.firstHostFolder)
     line.append("cd ").append(shellWord(*nearby.firstHostFolder)).append(", or ");
