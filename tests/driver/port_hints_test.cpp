@@ -227,6 +227,13 @@ TEST(PortHints, AVornaCtlNearbyIsNamedWithHowToRunThere) {
        },
        "vornachk: VORNA.CTL is not in the current directory, but C:\\, C:\\DAXL and C:\\OLD "
        "hold one; run there: cd @ROOT@, or VORNACHK_CWD='C:\\'\n"},
+      {"five of them: three named, and a count", "UUCP",
+       [](const TempTree& t) {
+         for (const char* dir : {"A1", "B2", "C3"}) t.writeFile(std::string(dir) + "/VORNA.CTL", "");
+         t.writeFile("VORNA.CTL", "at the root");
+       },
+       "vornachk: VORNA.CTL is not in the current directory, but C:\\, C:\\A1, C:\\B2 and 2 "
+       "more hold one; run there: cd @ROOT@, or VORNACHK_CWD='C:\\'\n"},
       {"one DOS does not see", "", [](const TempTree& t) { t.makeHidden("DAXL/VORNA.CTL"); }, ""},
   };
   for (const Case& c : cases) {
