@@ -12,7 +12,6 @@
 namespace vorna::test {
 namespace {
 
-
 // A failing line that holds a code-page-437 letter, ESC, BEL, DEL and a lone
 // LF, which the line reader keeps inside the line.
 constexpr std::string_view kHostileLine = "MAIL LOG: x\x84\x1b]0;x\x07\x7f\nrest";
@@ -27,8 +26,11 @@ TEST(WindowsConsole, TheReportShowsDosGlyphsAndTheLogKeepsTheBytes) {
   CheckerProcess run(tree, {}, console.input(), console.output());
   ASSERT_TRUE(run.started());
   EXPECT_EQ(run.wait(), 2);
-  const std::string expected[] = {std::string(kBanner), "", std::string(kChecking),
-                                  std::string(kShown), std::string(kNotSwitch), ""};
+  // Standard error shares the console: the finding on a mapped drive ends
+  // with the pointer to the trace, wrapped at the console's 80 columns.
+  const std::string expected[] = {std::string(kBanner),         "",
+                                  std::string(kChecking),       std::string(kShown),
+                                  std::string(kNotSwitch),      std::string(kTracePointer.substr(0, 80))};
   for (int row = 0; row < 6; ++row)
     EXPECT_EQ(screenRow(console.output(), row), expected[row]) << "row " << row;
   EXPECT_EQ(tree.readFile("DAXL/vornachk.log"),
