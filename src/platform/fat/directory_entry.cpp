@@ -45,6 +45,15 @@ ShortName EntrySlot::name() const {
   return ShortName(spelt, base + (extension > 0 ? 1 + extension : 0));
 }
 
+char EntrySlot::lastNameByte() const {
+  std::span<const std::uint8_t> stored(bytes_);
+  if (std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes)); extension > 0)
+    return static_cast<char>(bytes_[DIR_Ext + extension - 1]);
+  std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));
+  if (base == 0) return 0;
+  return base == 1 ? firstNameByte(bytes_[DIR_Name]) : static_cast<char>(bytes_[DIR_Name + base - 1]);
+}
+
 bool EntrySlot::nameIs(std::string_view name) const {
   std::span<const std::uint8_t> stored(bytes_);
   std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));

@@ -63,6 +63,9 @@ class EntrySlot {
   ShortName name() const;
   // Whether name() is exactly `name`, compared on the stored bytes.
   bool nameIs(std::string_view name) const;
+  // The last byte of name(), or 0 when it is empty, found without spelling
+  // the name: a walk passes most files over on it alone.
+  char lastNameByte() const;
   std::uint8_t attributes() const { return bytes_[on_disk::DIR_Attr]; }
   bool isDirectory() const { return (attributes() & kAttrDirectory) != 0; }
   std::uint32_t size() const;

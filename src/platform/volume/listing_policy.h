@@ -22,6 +22,12 @@ enum class ListingRole { passedOver, listed, entered };
 // would fit a line. `attributesOf()` gives the entry's attribute byte; it is
 // asked only when the name leaves the choice open, so that a walk pays for
 // the attributes of X files and directories alone.
+// Whether a file whose name ends in `lastNameByte` may be listed at all:
+// only X files are, so a walk need not spell out the names of the others.
+inline bool mayBeListedFile(char lastNameByte) {
+  return lastNameByte == 'x' || lastNameByte == 'X';
+}
+
 template <typename AttributesOf>
 ListingRole listingRole(std::string_view name, bool isDirectory, std::size_t directoryPathLength,
                         AttributesOf&& attributesOf) {

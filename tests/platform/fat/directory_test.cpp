@@ -158,5 +158,25 @@ TEST(Directories, Fat32RootIsAChainAndClusterZeroNamesIt) {
   EXPECT_FALSE(v.geometry().directoryKey(0) == v.geometry().directoryKey(volume.rootCluster() + 1));
 }
 
+// The walk passes files over on the last byte of their names, found on the
+// stored bytes: it must be the byte that the spelt name ends in, with the
+// blanks of either field left out, a stored 0x05 read as 0xE5, and a dot
+// that stands in a field kept.
+TEST(Directories, NameEndsInTheByteThatTheSpeltNameEndsIn) {
+  const std::string_view stored[] = {"README  X  ", "AB.X       ", "BASE    .X ", "X          ",
+                                     "\x05          ", "           ", "A       TXT", "NAME    X Y",
+                                     "NAME     X ", "N\xE5      x  "};
+  for (std::string_view raw : stored) {
+    ASSERT_EQ(raw.size(), 11u) << raw;
+    Slot slot{};
+    std::copy(raw.begin(), raw.end(), slot.begin());
+    slot[11] = 0x20;
+    EntrySlot entry(slot, FatType::fat16);
+    ShortName spelt = entry.name();
+    std::string_view name = spelt.view();
+    EXPECT_EQ(entry.lastNameByte(), name.empty() ? '\0' : name.back()) << raw;
+  }
+}
+
 }  // namespace
 }  // namespace vorna::fat::test

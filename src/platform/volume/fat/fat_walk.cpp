@@ -99,7 +99,10 @@ class FatWalk {
     fat::Status status;
     std::uint64_t filesSeen = 0;
     while ((status = reader.next(entry)) == fat::Status::ok) {
-      if (!entry.isDirectory()) ++filesSeen;
+      if (!entry.isDirectory()) {
+        ++filesSeen;
+        if (!mayBeListedFile(entry.lastNameByte())) continue;
+      }
       fat::ShortName name = entry.name();
       switch (roleOf(entry, name.view(), level)) {
         case ListingRole::listed:

@@ -6,17 +6,6 @@
 #include "platform/os/process.h"
 
 namespace vorna {
-namespace {
-
-// A moment's pause in a wait that gives the processor up to nobody: on a
-// busy machine, a thread that yields may wait a whole time slice.
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-}  // namespace
 
 // Helpers start with the signals blocked, which the walk's thread alone takes.
 SectorPrefetch::SectorPrefetch(fat::BlockSource& source, std::uint32_t sectorSize,
@@ -32,11 +21,9 @@ SectorPrefetch::SectorPrefetch(fat::BlockSource& source, std::uint32_t sectorSiz
 }
 
 SectorPrefetch::~SectorPrefetch() {
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    stopping_.store(true, std::memory_order_relaxed);
-  }
-  wake_.notify_all();
+  stopping_.store(true);
+  signal_.fetch_add(1);
+  signal_.notify_all();
   for (std::thread& helper : helpers_) helper.join();
 }
 
@@ -72,20 +59,20 @@ std::size_t SectorPrefetch::claimFor(std::uint64_t sector) {
 
 void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
   if (helpers_.empty()) return;
-  bool wake = false;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (std::uint64_t sector : sectors) {
-      if (queueLength_ == kSlots) break;
-      if (sector >= ~std::uint64_t(0) / sectorSize_) continue;
-      std::size_t index = claimFor(sector);
-      if (index == kNoSlot) continue;
-      queue_[(queueHead_ + queueLength_++) % kSlots] = index;
-    }
-    queued_.store(queueLength_, std::memory_order_release);
-    wake = sleepers_ > 0 && queueLength_ > 0;
+  std::size_t tail = tail_.load(std::memory_order_relaxed);
+  for (std::uint64_t sector : sectors) {
+    if (tail - head_.load(std::memory_order_acquire) == kSlots) break;
+    if (sector >= ~std::uint64_t(0) / sectorSize_) continue;
+    std::size_t index = claimFor(sector);
+    if (index == kNoSlot) continue;
+    queue_[tail % kSlots].store(static_cast<std::uint32_t>(index), std::memory_order_relaxed);
+    ++tail;
   }
-  if (wake) wake_.notify_all();
+  if (tail != tail_.load(std::memory_order_relaxed)) {
+    tail_.store(tail, std::memory_order_release);
+    signal_.fetch_add(1);
+    if (sleepers_.load() > 0) signal_.notify_all();
+  }
   // The disk is asked for all of them at once, as the helpers read them
   // only a few at a time.
   if (cold())
@@ -94,59 +81,60 @@ void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
         source_.adviseWillRead(sector * sectorSize_, sectorSize_);
 }
 
+// A sector that a helper is still reading is read by the walk at once: a
+// read from the system's cache costs about a microsecond, less than the
+// helper may take to get its processor back, and a read that waits for the
+// disk waits for the helper's read of the same sector.
 bool SectorPrefetch::take(std::uint64_t sector, std::span<std::uint8_t> out) {
   std::size_t index = slotHolding(sector);
   if (index == kNoSlot || out.size() != sectorSize_) return false;
   Slot& slot = slots_[index];
   int state = slot.state.load(std::memory_order_acquire);
-  // Not begun: the walk reads it itself, at once.
+  // Not begun: the walk reads it itself.
   if (state == kQueued && slot.state.compare_exchange_strong(state, kFree)) return false;
-  for (int turn = 0; state == kReading && turn < kWaitTurns; ++turn) {
-    relax();
-    state = slot.state.load(std::memory_order_acquire);
-  }
   if (state == kReading) return false;  // the slot is claimed again when next asked for
-  if (state != kReady) {
-    slot.state.store(kFree, std::memory_order_relaxed);
-    return false;
-  }
-  std::memcpy(out.data(), bytesOf(index).data(), sectorSize_);
+  bool ready = state == kReady;
+  if (ready) std::memcpy(out.data(), bytesOf(index).data(), sectorSize_);
   slot.state.store(kFree, std::memory_order_relaxed);
-  return true;
+  return ready;
 }
 
-// A helper that finds the queue empty looks again for a while before it
-// sleeps: the walk asks again within microseconds, and waking a sleeper
-// costs more than that.
+// A helper that finds the queue empty looks again a few times before it
+// sleeps: the walk asks again within microseconds, and a sleeper takes
+// longer than that to wake. It yields between looks, so that on a busy
+// machine the looking costs the others little.
 void SectorPrefetch::help() {
-  for (;;) {
-    for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_acquire) == 0; ++spin) {
-      if (stopping_.load(std::memory_order_relaxed)) return;
-      std::this_thread::yield();
-    }
-    std::size_t index;
-    {
-      std::unique_lock<std::mutex> hold(lock_);
-      if (queueLength_ == 0) {
-        ++sleepers_;
-        wake_.wait(hold, [&] { return stopping_.load(std::memory_order_relaxed) || queueLength_ > 0; });
-        --sleepers_;
+  int idle = 0;
+  while (!stopping_.load()) {
+    std::size_t head = head_.load(std::memory_order_acquire);
+    if (head == tail_.load(std::memory_order_acquire)) {
+      if (++idle < kSpins) {
+        std::this_thread::yield();
+        continue;
       }
-      if (stopping_.load(std::memory_order_relaxed)) return;
-      index = queue_[queueHead_];
-      queueHead_ = (queueHead_ + 1) % kSlots;
-      --queueLength_;
-      queued_.store(queueLength_, std::memory_order_release);
+      idle = 0;
+      std::uint32_t seen = signal_.load();
+      sleepers_.fetch_add(1);
+      if (head_.load() == tail_.load() && !stopping_.load()) signal_.wait(seen);
+      sleepers_.fetch_sub(1);
+      continue;
     }
-    Slot& slot = slots_[index];
-    int queued = kQueued;
-    if (!slot.state.compare_exchange_strong(queued, kReading, std::memory_order_acquire)) continue;
-    std::uint64_t offset = slot.sector * sectorSize_;
-    fat::CachedRead cached = source_.readAtIfCached(offset, bytesOf(index));
-    if (cached == fat::CachedRead::notCached) cold_.store(true, std::memory_order_relaxed);
-    bool read = cached == fat::CachedRead::read || source_.readAt(offset, bytesOf(index));
-    slot.state.store(read ? kReady : kFailed, std::memory_order_release);
+    std::size_t index = queue_[head % kSlots].load(std::memory_order_relaxed);
+    if (!head_.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel)) continue;
+    idle = 0;
+    readInto(index);
   }
+}
+
+void SectorPrefetch::readInto(std::size_t index) {
+  Slot& slot = slots_[index];
+  int queued = kQueued;
+  if (!slot.state.compare_exchange_strong(queued, kReading, std::memory_order_acquire)) return;
+  std::uint64_t offset = slot.sector * sectorSize_;
+  fat::CachedRead cached = source_.readAtIfCached(offset, bytesOf(index));
+  if (cached == fat::CachedRead::notCached) cold_.store(true, std::memory_order_relaxed);
+  bool read = cached == fat::CachedRead::read || source_.readAt(offset, bytesOf(index));
+  slot.state.store(read ? kReady : kFailed, std::memory_order_release);
 }
 
 }  // namespace vorna

@@ -10,15 +10,15 @@
 // the system at once, so that the disk is asked for many of them together. Its
 // memory is fixed: kSlots sectors, each sector in one of the kProbes slots
 // from the one its number hashes to; a sector that finds them all busy is
-// not read ahead.
+// not read ahead. The walk never waits for a helper: on a busy machine a
+// helper may lose its processor for a whole time slice at any point, so the
+// walk takes no lock that a helper holds and reads a sector itself when no
+// helper has finished it.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -55,6 +55,8 @@ class SectorPrefetch final : public fat::SectorSupply {
   };
 
   void help();
+  // Reads the slot's sector, unless the walk has taken the slot back.
+  void readInto(std::size_t index);
   static constexpr std::size_t kNoSlot = ~std::size_t(0);
   // The slot that holds `sector` (asked for and not yet taken), or kNoSlot.
   std::size_t slotHolding(std::uint64_t sector) const;
@@ -73,21 +75,19 @@ class SectorPrefetch final : public fat::SectorSupply {
   const std::uint32_t sectorSize_;
   std::vector<std::uint8_t> bytes_;  // kSlots sectors
   std::array<Slot, kSlots> slots_;
-  static constexpr int kSpins = 50;
-  // A walk that finds a sector still being read waits a few microseconds
-  // for it (this many pauses), then reads it itself (the system then waits
-  // for the same read).
-  static constexpr int kWaitTurns = 256;
-  // The slots queued for the helpers, oldest first (a ring); under lock_,
-  // its length also in queued_ for helpers that look without the lock.
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::array<std::size_t, kSlots> queue_{};
-  std::size_t queueHead_ = 0;
-  std::size_t queueLength_ = 0;
-  std::atomic<std::size_t> queued_ = 0;
+  // The slots queued for the helpers, oldest first: a ring that the walk
+  // alone adds to (at tail_) and the helpers take from (at head_), so that
+  // neither ever waits for the other. A slot may stand in it more than once,
+  // or after it was taken back; a helper then finds it no longer queued.
+  std::array<std::atomic<std::uint32_t>, kSlots> queue_{};
+  std::atomic<std::size_t> head_ = 0;
+  std::atomic<std::size_t> tail_ = 0;
+  // Changed whenever there is something new for a sleeping helper to see
+  // (slots queued, or the end); helpers with nothing to read sleep on it.
+  std::atomic<std::uint32_t> signal_ = 0;
+  std::atomic<unsigned> sleepers_ = 0;
   std::atomic<bool> cold_ = false;
-  int sleepers_ = 0;  // helpers waiting on wake_
+  static constexpr int kSpins = 50;
   std::atomic<bool> stopping_ = false;
   std::vector<std::thread> helpers_;
 };
