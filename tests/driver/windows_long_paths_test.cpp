@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/checker_run_win32.h"
+#include "support/messages.h"
 
 namespace vorna::test {
 namespace {
@@ -81,14 +82,7 @@ void writeBoard(const TempTree& tree, const std::string& root, const LongPathCas
 }
 
 std::vector<std::string> expectedReport(const LongPathCase& c) {
-  std::vector<std::string> lines = {std::string(kBanner),
-                                    "",
-                                    "Checking VORNA.CTL...",
-                                    "No fatal errors found.",
-                                    "",
-                                    "NEWS.LST not found. This is not an error.",
-                                    "ALIASIN.LST not found. This is not an error.",
-                                    "Searching for *.X files..."};
+  std::vector<std::string> lines = headWithoutBoardLists();
   if (c.deepXParent) {
     lines.push_back("The following hosts were found:");
     lines.push_back("    relay  (in C:\\" + deepXFile(c) + ")");

@@ -36,19 +36,7 @@ std::string spool(const std::string& name) { return "C:\\UUCP\\SPOOL\\" + name; 
 TEST(HostReport, GoodRunEndsWithTheHostFound) {
   TempTree tree;
   writeGoodSetup(tree);
-  const Lines expected = {std::string(kBanner),
-                          "",
-                          "Checking VORNA.CTL...",
-                          "No fatal errors found.",
-                          "",
-                          "NEWS.LST not found. This is not an error.",
-                          "ALIASIN.LST not found. This is not an error.",
-                          std::string(kSearching),
-                          "The following host was found:",
-                          "    gate  (in C:\\UUCP\\SPOOL\\X0001.X)",
-                          "",
-                          "Your host name \"gate\" was found.",
-                          "Done"};
+  const Lines expected = goodReportLines();
   CheckerRun run = runChecker(tree);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, consoleText(expected));

@@ -15,20 +15,7 @@ namespace vorna::test {
 namespace {
 
 // The report of the good set-up, whose UUCPIN: folder holds its X file.
-const std::vector<std::string> kGoodReport = {
-    std::string(kBanner),
-    "",
-    "Checking VORNA.CTL...",
-    "No fatal errors found.",
-    "",
-    "NEWS.LST not found. This is not an error.",
-    "ALIASIN.LST not found. This is not an error.",
-    "Searching for *.X files...",
-    "The following host was found:",
-    "    gate  (in C:\\UUCP\\SPOOL\\X0001.X)",
-    "",
-    "Your host name \"gate\" was found.",
-    "Done"};
+const std::vector<std::string> kGoodReport = goodReportLines();
 
 const std::string kReadOnlyLog =
     "vornachk: vornachk.log cannot be written (it is read-only), so the report is on the console "

@@ -31,6 +31,31 @@ inline constexpr std::string_view kTracePointer =
 inline constexpr std::string_view kNotSwitch =
     "ERROR: Only 'ON' and 'OFF' are valid for this option.";
 inline constexpr std::string_view kSearching = "Searching for *.X files...";
+
+// A run of a sound VORNA.CTL without NEWS.LST and ALIASIN.LST, banner
+// included, up to the search for the X files.
+inline std::vector<std::string> headWithoutBoardLists() {
+  return {std::string(kBanner),
+          "",
+          std::string(kChecking),
+          "No fatal errors found.",
+          "",
+          "NEWS.LST not found. This is not an error.",
+          "ALIASIN.LST not found. This is not an error.",
+          std::string(kSearching)};
+}
+
+// The whole report of the good set-up whose UUCPIN: folder holds its one X
+// file, C:\UUCP\SPOOL\X0001.X, naming the host gate.
+inline std::vector<std::string> goodReportLines() {
+  std::vector<std::string> lines = headWithoutBoardLists();
+  for (const char* line :
+       {"The following host was found:", "    gate  (in C:\\UUCP\\SPOOL\\X0001.X)", "",
+        "Your host name \"gate\" was found.", "Done"})
+    lines.emplace_back(line);
+  return lines;
+}
+
 inline constexpr std::string_view kPlural = "The following hosts were found:";
 
 inline constexpr std::string_view kPleaseCorrect =

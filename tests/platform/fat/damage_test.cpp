@@ -17,20 +17,11 @@ std::string pattern(std::size_t size) {
   return bytes;
 }
 
-FatLayout layoutOf(FatType type) {
-  switch (type) {
-    case FatType::fat12: return {FatType::fat12, 2847, 1, 512, 224};
-    case FatType::fat16: return {FatType::fat16, 5000, 1, 512, 512};
-    case FatType::fat32: return {FatType::fat32, 66000, 1, 512, 0};
-  }
-  return {};
-}
-
 class Files : public ::testing::TestWithParam<FatType> {};
 
 TEST_P(Files, FragmentedFileReadsWholeInAnyPieces) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(GetParam()));
+  FatBuilder volume(image, 0, smallLayoutOf(GetParam()));
   // Out of order and straddling FAT12's sector boundaries (entries 341, 682).
   std::vector<std::uint32_t> clusters = {340, 341, 342, 30, 682, 683, 100, 1000, 31};
   std::string bytes = pattern(clusters.size() * 512 - 100);
@@ -57,7 +48,7 @@ TEST_P(Files, FragmentedFileReadsWholeInAnyPieces) {
 
 TEST(Files, Fat32KeepsTheTopFourBitsOfAnEntryForItself) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(FatType::fat32));
+  FatBuilder volume(image, 0, smallLayoutOf(FatType::fat32));
   std::string bytes = pattern(3 * 512);
   std::uint32_t first = volume.addFile(FatBuilder::kRoot, "TOP.BIN", bytes);
   volume.setFat(first, 0xF0000000 | (first + 1));
@@ -106,9 +97,9 @@ class DamagedChains : public ::testing::TestWithParam<std::tuple<FatType, Damage
 TEST_P(DamagedChains, MakeTheFileDamaged) {
   auto [type, c] = GetParam();
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(type));
+  FatBuilder volume(image, 0, smallLayoutOf(type));
   std::uint32_t first = volume.addFile(FatBuilder::kRoot, "BAD.DAT", pattern(3 * 512));
-  c.damage(volume, first, layoutOf(type).clusters);
+  c.damage(volume, first, smallLayoutOf(type).clusters);
   MountResult mounted = FileSystem::mount(image);
   ASSERT_TRUE(mounted.fileSystem);
   Listing root = listDirectory(*mounted.fileSystem);
@@ -129,10 +120,10 @@ TEST_P(DamagedChains, MakeTheFileDamaged) {
 TEST_P(DamagedChains, MakeTheDirectoryDamagedWithNoEntryTwice) {
   auto [type, c] = GetParam();
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(type));
+  FatBuilder volume(image, 0, smallLayoutOf(type));
   std::uint32_t dir = volume.addDirectory(FatBuilder::kRoot, "DIR");
   for (int i = 0; i < 46; ++i) volume.addFile(dir, "E" + std::to_string(i), "");  // 3 clusters
-  c.damage(volume, dir, layoutOf(type).clusters);
+  c.damage(volume, dir, smallLayoutOf(type).clusters);
   MountResult mounted = FileSystem::mount(image);
   ASSERT_TRUE(mounted.fileSystem);
   std::uint32_t ancestors[] = {0};
@@ -173,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 // up to the step that would come round the loop.
 TEST(DamagedChains, ALoopGivesEachClusterOnceThenDamage) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  FatBuilder volume(image, 0, smallLayoutOf(FatType::fat16));
   std::vector<std::uint32_t> clusters = {40, 41, 42};
   std::string bytes = pattern(3 * 512);
   volume.addFile(FatBuilder::kRoot, "LOOP.DAT", bytes, 0x20, clusters);
@@ -199,7 +190,7 @@ TEST(DamagedChains, ALoopGivesEachClusterOnceThenDamage) {
 
 TEST(DamagedEntries, FirstClusterOutsideTheVolumeOrMissing) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  FatBuilder volume(image, 0, smallLayoutOf(FatType::fat16));
   volume.addSlot(FatBuilder::kRoot, slotOf("OUT.DAT", 0x20, 5002, 10));
   volume.addSlot(FatBuilder::kRoot, slotOf("ONE.DAT", 0x20, 1, 10));
   volume.addSlot(FatBuilder::kRoot, slotOf("NONE.DAT", 0x20, 0, 10));
@@ -220,7 +211,7 @@ TEST(DamagedEntries, FirstClusterOutsideTheVolumeOrMissing) {
 
 TEST(DamagedEntries, DirectoryThatHoldsItsParentItselfOrTheRoot) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  FatBuilder volume(image, 0, smallLayoutOf(FatType::fat16));
   std::uint32_t a = volume.addDirectory(FatBuilder::kRoot, "A");
   std::uint32_t b = volume.addDirectory(a, "B");
   volume.addSlot(b, slotOf("PARENT", 0x10, a, 0));
@@ -243,7 +234,7 @@ TEST(DamagedEntries, DirectoryThatHoldsItsParentItselfOrTheRoot) {
 
 TEST(DamagedSources, ASourceThatShrinksOrFailsGivesAReadFailure) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(FatType::fat16));
+  FatBuilder volume(image, 0, smallLayoutOf(FatType::fat16));
   std::uint32_t dir = volume.addDirectory(FatBuilder::kRoot, "DIR");
   volume.addFile(FatBuilder::kRoot, "BIG.DAT", pattern(200 * 512));
   for (int i = 0; i < 20; ++i) volume.addFile(dir, "E" + std::to_string(i), "e");
@@ -269,7 +260,7 @@ TEST(DamagedSources, ASourceThatShrinksOrFailsGivesAReadFailure) {
 
 TEST(Bounds, ALongLoopIsFoundSoonAndAHugeSizeCostsNothing) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(FatType::fat32));
+  FatBuilder volume(image, 0, smallLayoutOf(FatType::fat32));
   std::vector<std::uint32_t> clusters = volume.allocate(5000);
   volume.setFat(clusters.back(), clusters[1000]);  // a loop of 4000 clusters
   volume.addSlot(FatBuilder::kRoot, slotOf("LOOP.DAT", 0x20, clusters[0], 0xFFFFFFFF));
@@ -319,7 +310,7 @@ TEST(Bounds, TheStartOfAHugeFileCostsLittle) {
 // budget ends a walk of it soon.
 TEST(Bounds, DirectoriesLinkedTwiceAreCaughtByTheSlotBudget) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(FatType::fat12));
+  FatBuilder volume(image, 0, smallLayoutOf(FatType::fat12));
   std::uint32_t parent = FatBuilder::kRoot;
   for (int i = 0; i < 40; ++i) {
     std::uint32_t child = volume.addDirectory(parent, "LEFT");

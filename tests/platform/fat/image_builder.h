@@ -52,6 +52,17 @@ struct FatLayout {
   std::uint16_t rootEntries = 224;  // FAT12/16 only
 };
 
+// A small volume of each type, one-sector clusters: the least that a FAT of
+// that type holds, with room for a few files.
+inline FatLayout smallLayoutOf(FatType type) {
+  switch (type) {
+    case FatType::fat12: return {FatType::fat12, 2847, 1, 512, 224};
+    case FatType::fat16: return {FatType::fat16, 5000, 1, 512, 512};
+    case FatType::fat32: return {FatType::fat32, 66000, 1, 512, 0};
+  }
+  return {};
+}
+
 // A 32-byte slot as the builder writes it.
 using Slot = std::array<std::uint8_t, 32>;
 // "NAME.EXT" as its two blank-padded fields.

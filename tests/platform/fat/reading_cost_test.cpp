@@ -27,15 +27,6 @@ class RecordingSource final : public BlockSource {
   BlockSource& base_;
 };
 
-FatLayout layoutOf(FatType type) {
-  switch (type) {
-    case FatType::fat12: return {FatType::fat12, 2847, 1, 512, 224};
-    case FatType::fat16: return {FatType::fat16, 5000, 1, 512, 512};
-    case FatType::fat32: return {FatType::fat32, 66000, 1, 512, 0};
-  }
-  return {};
-}
-
 class ReadingCost : public ::testing::TestWithParam<FatType> {};
 
 std::size_t readsBelow(const std::vector<std::uint64_t>& reads, std::uint64_t end) {
@@ -46,7 +37,7 @@ std::size_t readsBelow(const std::vector<std::uint64_t>& reads, std::uint64_t en
 
 TEST_P(ReadingCost, AChainEndingInItsFirstClusterCostsNoReadOfTheFat) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(GetParam()));
+  FatBuilder volume(image, 0, smallLayoutOf(GetParam()));
   std::uint32_t spool = volume.addDirectory(FatBuilder::kRoot, "SPOOL");
   volume.addFile(spool, "GATE0001.X", "U news gate\n");
   RecordingSource source(image);
@@ -66,7 +57,7 @@ TEST_P(ReadingCost, AChainEndingInItsFirstClusterCostsNoReadOfTheFat) {
 
 TEST_P(ReadingCost, ADirectoryInConsecutiveClustersIsReadInRuns) {
   SparseImage image;
-  FatBuilder volume(image, 0, layoutOf(GetParam()));
+  FatBuilder volume(image, 0, smallLayoutOf(GetParam()));
   std::uint32_t spool = volume.addDirectory(FatBuilder::kRoot, "SPOOL");
   // Empty files take no cluster: the directory's 16 one-sector clusters
   // follow one another.
