@@ -67,6 +67,8 @@ class FatWalk {
       Subdirectory entering = std::move(deepest.due[deepest.next++]);
       ancestors_.resize(levels_.size());
       for (std::size_t i = 0; i < levels_.size(); ++i) ancestors_[i] = levels_[i].cluster;
+      names_.resize(levels_.size() - 1);
+      names_.push_back(entering.name);
       dosPath_.resize(deepest.pathLength);
       dosPath_ += '\\';
       dosPath_ += entering.name;
@@ -126,10 +128,20 @@ class FatWalk {
            read);
       stopped_ = true;
     }
+    if (!files_.empty() && status == fat::Status::end) rememberPlace(level);
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
     out_.walked(filesSeen);
     askAhead(level);
     return read;
+  }
+
+  // The X files listed are read once the listing is made, each found by
+  // its directory's path: where that directory begins is kept now.
+  void rememberPlace(const Level& level) {
+    if (names_.empty()) return;
+    place_.cluster = level.cluster;
+    place_.ancestors.assign(ancestors_.begin(), ancestors_.end());
+    volume_.rememberDirectory(names_, place_);
   }
 
   // An X file is read once the listing is made: where the disk must be
@@ -171,6 +183,8 @@ class FatWalk {
   std::string dosPath_;
   std::vector<Level> levels_;
   std::vector<std::uint32_t> ancestors_;
+  std::vector<std::string> names_;  // the stored names of the path below the root
+  DirectoryAt place_;
   std::vector<ListedFile> files_;
   std::uint64_t slotsRead_ = 0;
   bool stopped_ = false;
