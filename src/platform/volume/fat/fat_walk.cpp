@@ -43,7 +43,11 @@ struct Level {
 class FatWalk {
  public:
   FatWalk(const FatVolume& volume, char drive, ListingOutput& out, SectorPrefetch* prefetch)
-      : volume_(volume), out_(out), piece_(out.firstPiece()), prefetch_(prefetch) {
+      : volume_(volume),
+        out_(out),
+        piece_(out.firstPiece()),
+        prefetch_(prefetch),
+        slotCapacity_(volume.reader().slotCapacity()) {
     dosPath_ = {drive, ':'};
   }
 
@@ -122,7 +126,7 @@ class FatWalk {
     slotsRead_ += reader.slotsRead();
     bool read = status == fat::Status::end || reader.slotsRead() > 0;
     if (status != fat::Status::end) note(volume_.failure(status, reader.problem()), read);
-    if (slotsRead_ > volume_.reader().slotCapacity()) {
+    if (slotsRead_ > slotCapacity_) {
       // More slots than the volume holds: a directory linked from two places.
       note(volume_.failure(fat::Status::damaged, "a directory is reached from more than one place"),
            read);
@@ -136,12 +140,14 @@ class FatWalk {
   }
 
   // The X files listed are read once the listing is made, each found by
-  // its directory's path: where that directory begins is kept now.
+  // its directory's path, whose names are looked up one by one: where that
+  // directory and those above it begin is kept now.
   void rememberPlace(const Level& level) {
-    if (names_.empty()) return;
-    place_.cluster = level.cluster;
-    place_.ancestors.assign(ancestors_.begin(), ancestors_.end());
-    volume_.rememberDirectory(names_, place_);
+    for (std::size_t depth = 1; depth <= names_.size(); ++depth) {
+      place_.cluster = depth < names_.size() ? ancestors_[depth] : level.cluster;
+      place_.ancestors.assign(ancestors_.begin(), ancestors_.begin() + std::ptrdiff_t(depth));
+      volume_.rememberDirectory(VolumePath(names_).first(depth), place_);
+    }
   }
 
   // An X file is read once the listing is made: where the disk must be
@@ -187,6 +193,8 @@ class FatWalk {
   DirectoryAt place_;
   std::vector<ListedFile> files_;
   std::uint64_t slotsRead_ = 0;
+  // Worked out once: the image does not change under the walk.
+  std::uint64_t slotCapacity_;
   bool stopped_ = false;
   std::string firstFailure_;
   VolumeFailure rootFailure_;
