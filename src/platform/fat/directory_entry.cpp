@@ -45,7 +45,7 @@ ShortName EntrySlot::name() const {
   return ShortName(spelt, base + (extension > 0 ? 1 + extension : 0));
 }
 
-char EntrySlot::lastNameByte() const {
+char EntrySlot::lastNameByteBeforeBlanks() const {
   std::span<const std::uint8_t> stored(bytes_);
   if (std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes)); extension > 0)
     return static_cast<char>(bytes_[DIR_Ext + extension - 1]);

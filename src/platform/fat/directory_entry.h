@@ -65,7 +65,11 @@ class EntrySlot {
   bool nameIs(std::string_view name) const;
   // The last byte of name(), or 0 when it is empty, found without spelling
   // the name: a walk passes most files over on it alone.
-  char lastNameByte() const;
+  // Most extensions fill their three bytes, and then no blank need be looked for.
+  char lastNameByte() const {
+    std::uint8_t last = bytes_[on_disk::DIR_Ext + on_disk::kExtBytes - 1];
+    return last != ' ' ? static_cast<char>(last) : lastNameByteBeforeBlanks();
+  }
   std::uint8_t attributes() const { return bytes_[on_disk::DIR_Attr]; }
   bool isDirectory() const { return (attributes() & kAttrDirectory) != 0; }
   std::uint32_t size() const;
@@ -76,6 +80,9 @@ class EntrySlot {
   Entry entry() const;
 
  private:
+  // The last byte of name() when the extension ends in a blank.
+  char lastNameByteBeforeBlanks() const;
+
   std::array<std::uint8_t, on_disk::kDirEntryBytes> bytes_{};
   bool fat32_ = false;
 };

@@ -1,7 +1,9 @@
 // Where the directories that a run has met begin, so that a search, a
 // look-up or an open in a directory met before does not walk from the root
 // again: a fixed number of paths, each with the first cluster it leads to
-// and those of the directories above it, the least recently used out first.
+// and those of the directories above it. A path's place in the table is
+// chosen by a hash of its names, so that a look-up reads a few slots only;
+// of the few slots that a path may take, the least recently used goes first.
 // What it holds is what a walk from the root would find again: the image
 // does not change under the run.
 #pragma once
@@ -26,7 +28,9 @@ struct DirectoryAt {
 
 class DirectoryPlaces {
  public:
-  static constexpr std::size_t kPlaces = 64;
+  // Room for the directories of a drive's X files, which the walk records.
+  static constexpr std::size_t kPlaces = 1024;
+  static constexpr std::size_t kProbes = 8;
 
   // How many of the leading names of `path` lead to a directory remembered,
   // the most that do; `at` is that directory (the root for none).
@@ -40,9 +44,10 @@ class DirectoryPlaces {
   struct Place {
     std::vector<std::string> names;
     DirectoryAt at;
+    std::uint64_t hash = 0;
     std::uint64_t lastUse = 0;  // 0: empty
   };
-  Place* find(VolumePath path, std::string_view last);
+  Place* find(VolumePath path, std::string_view last, std::uint64_t hash);
 
   std::array<Place, kPlaces> places_{};
   std::uint64_t clock_ = 0;

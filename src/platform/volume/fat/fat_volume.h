@@ -53,6 +53,11 @@ class FatVolume final : public Volume {
   // failure on the way is kept for takeFailure.
   std::optional<DirectoryAt> directoryAt(VolumePath directory) const;
   fat::FileSystem& reader() const { return *fileSystem_; }
+  // A directory that the walk has read, so that the X files it lists are
+  // later found without a walk from the root.
+  void rememberDirectory(VolumePath directory, const DirectoryAt& at) const {
+    places_.remember(directory, {}, at);
+  }
 
  private:
   // The entry stored as `name` in the directory that `reader` reads, the

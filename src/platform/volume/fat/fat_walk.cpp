@@ -43,7 +43,11 @@ struct Level {
 class FatWalk {
  public:
   FatWalk(const FatVolume& volume, char drive, ListingOutput& out, SectorPrefetch* prefetch)
-      : volume_(volume), out_(out), piece_(out.firstPiece()), prefetch_(prefetch) {
+      : volume_(volume),
+        out_(out),
+        piece_(out.firstPiece()),
+        prefetch_(prefetch),
+        slotCapacity_(volume.reader().slotCapacity()) {
     dosPath_ = {drive, ':'};
   }
 
@@ -67,6 +71,8 @@ class FatWalk {
       Subdirectory entering = std::move(deepest.due[deepest.next++]);
       ancestors_.resize(levels_.size());
       for (std::size_t i = 0; i < levels_.size(); ++i) ancestors_[i] = levels_[i].cluster;
+      names_.resize(levels_.size() - 1);
+      names_.push_back(entering.name);
       dosPath_.resize(deepest.pathLength);
       dosPath_ += '\\';
       dosPath_ += entering.name;
@@ -120,16 +126,28 @@ class FatWalk {
     slotsRead_ += reader.slotsRead();
     bool read = status == fat::Status::end || reader.slotsRead() > 0;
     if (status != fat::Status::end) note(volume_.failure(status, reader.problem()), read);
-    if (slotsRead_ > volume_.reader().slotCapacity()) {
+    if (slotsRead_ > slotCapacity_) {
       // More slots than the volume holds: a directory linked from two places.
       note(volume_.failure(fat::Status::damaged, "a directory is reached from more than one place"),
            read);
       stopped_ = true;
     }
+    if (!files_.empty() && status == fat::Status::end) rememberPlace(level);
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
     out_.walked(filesSeen);
     askAhead(level);
     return read;
+  }
+
+  // The X files listed are read once the listing is made, each found by
+  // its directory's path, whose names are looked up one by one: where that
+  // directory and those above it begin is kept now.
+  void rememberPlace(const Level& level) {
+    for (std::size_t depth = 1; depth <= names_.size(); ++depth) {
+      place_.cluster = depth < names_.size() ? ancestors_[depth] : level.cluster;
+      place_.ancestors.assign(ancestors_.begin(), ancestors_.begin() + std::ptrdiff_t(depth));
+      volume_.rememberDirectory(VolumePath(names_).first(depth), place_);
+    }
   }
 
   // An X file is read once the listing is made: where the disk must be
@@ -171,8 +189,12 @@ class FatWalk {
   std::string dosPath_;
   std::vector<Level> levels_;
   std::vector<std::uint32_t> ancestors_;
+  std::vector<std::string> names_;  // the stored names of the path below the root
+  DirectoryAt place_;
   std::vector<ListedFile> files_;
   std::uint64_t slotsRead_ = 0;
+  // Worked out once: the image does not change under the walk.
+  std::uint64_t slotCapacity_;
   bool stopped_ = false;
   std::string firstFailure_;
   VolumeFailure rootFailure_;
