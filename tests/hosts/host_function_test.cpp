@@ -220,31 +220,11 @@ void watchXFile(const std::string& path, bool failFirstRead, int readError = EIO
   };
 }
 
-// An X file whose first read fails is not an empty file: it is passed over,
-// the port says what failed, and the run can no longer end as a pass.
-TEST(HostFunctions, AnXFileWhoseFirstReadFailsIsNoEmptyFile) {
-  TempTree tree;
-  tree.writeFile("S/A.X", "U news gate\n");
-  tree.writeFile("S/B.X", "U news other\n");
-  MemoryRun memory(tree);
-  watchXFile(tree.path("S/B.X"), true);
-  XFilePaths paths = pathsOf({"C:\\S\\A.X", "C:\\S\\B.X"});
-  std::optional<int> exitCode = memory.endCode([&](vorna::Run& run) {
-    reportHosts(run, paths, "gate");
-    run.endRun(0);
-  });
-  os::restoreSystemCalls();
-  EXPECT_EQ(exitCode, kExitCheckNotMade);
-  EXPECT_EQ(memory.lines(), (Lines{"The following hosts were found:", "    gate  (in C:\\S\\A.X)",
-                                   "", "Your host name \"gate\" was found."}));
-  EXPECT_EQ(memory.portNotes(), (Lines{"vornachk: cannot read C:\\S\\B.X (host path " +
-                                       tree.path("S/B.X") + "): Input/output error"}));
-}
-
-// "No such entry" and "permission denied" answer a look-up or an open; once
-// the X file is open, a read that fails with them is the host's failure too.
+// An X file whose first read fails is the host's failure, not an empty file;
+// "no such entry" and "permission denied" answer a look-up or an open, so
+// once the X file is open a read that fails with them is the host's too.
 TEST(HostFunctions, AnXFileWhoseReadFailsAfterItsOpenIsTheSystemsFailure) {
-  for (int error : {EACCES, ENOENT}) {
+  for (int error : {EIO, EACCES, ENOENT}) {
     SCOPED_TRACE(error);
     TempTree tree;
     tree.writeFile("S/A.X", "U news gate\n");

@@ -68,19 +68,7 @@ Status DirectoryReader::nextFromAnySector(EntrySlot& entry) {
       fillsSeen_ = cache.fills();
       slotInSector_ = slotInCluster_ % slotsPerSector_;
     }
-    auto slot = std::span<const std::uint8_t, kDirEntryBytes>(
-        sector_.data() + std::size_t(slotInSector_) * kDirEntryBytes, kDirEntryBytes);
-    ++slotInSector_;
-    ++slotInCluster_;
-    ++slotsRead_;
-    switch (slotKind(slot)) {
-      case SlotKind::entry:
-        entry = EntrySlot(slot, storage_->geometry.type);
-        return Status::ok;
-      case SlotKind::endOfDirectory: return stop(Status::end);
-      case SlotKind::free:
-      case SlotKind::passedOver: break;
-    }
+    if (std::optional<Status> taken = takeSlot(entry)) return *taken;
   }
   return stopped_;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -34,20 +35,7 @@ class DirectoryReader {
     while (stopped_ == Status::ok && slotInSector_ < slotsPerSector_ &&
            storage_->cache.fills() == fillsSeen_ &&
            (!inRootArea_ || slotInCluster_ < storage_->geometry.rootAreaEntries)) {
-      std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot(
-          sector_.data() + std::size_t(slotInSector_) * on_disk::kDirEntryBytes,
-          on_disk::kDirEntryBytes);
-      ++slotInSector_;
-      ++slotInCluster_;
-      ++slotsRead_;
-      switch (slotKind(slot)) {
-        case SlotKind::entry:
-          entry = EntrySlot(slot, storage_->geometry.type);
-          return Status::ok;
-        case SlotKind::endOfDirectory: return stop(Status::end);
-        case SlotKind::free:
-        case SlotKind::passedOver: break;
-      }
+      if (std::optional<Status> taken = takeSlot(entry)) return *taken;
     }
     return nextFromAnySector(entry);
   }
@@ -62,6 +50,25 @@ class DirectoryReader {
   DirectoryReader(Storage& storage, std::uint32_t key);
   DirectoryReader(Storage& storage, Status stopped, std::string problem);
   Status nextFromAnySector(EntrySlot& entry);
+  // Takes the slot at hand in the sector: ok with `entry`, end at the mark
+  // that ends the directory, nothing for a free or passed-over slot.
+  std::optional<Status> takeSlot(EntrySlot& entry) {
+    std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot(
+        sector_.data() + std::size_t(slotInSector_) * on_disk::kDirEntryBytes,
+        on_disk::kDirEntryBytes);
+    ++slotInSector_;
+    ++slotInCluster_;
+    ++slotsRead_;
+    switch (slotKind(slot)) {
+      case SlotKind::entry:
+        entry = EntrySlot(slot, storage_->geometry.type);
+        return Status::ok;
+      case SlotKind::endOfDirectory: return stop(Status::end);
+      case SlotKind::free:
+      case SlotKind::passedOver: break;
+    }
+    return std::nullopt;
+  }
   Status stop(Status status);
   // The sector of the next slot, moving along the chain when a cluster is done.
   Status moveToSlot(std::uint64_t& sector);

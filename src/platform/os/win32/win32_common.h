@@ -1,14 +1,7 @@
-// What the Win32 layer's files share: the Windows headers, host paths in the
-// form the wide Win32 calls take, and the facts of an entry.
+// What the Win32 layer's files share: the Windows headers and host paths in
+// the form the wide Win32 calls take (both from wide_names.h), and the facts
+// of an entry.
 #pragma once
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <cstdint>
 #include <optional>

@@ -28,6 +28,19 @@ class FatDrive : public FatDiskTest {
     makeDisk([this](FatBuilder& fat, const Folders& at) { build(fat, at); });
   }
 
+  // The drive listing of C:, written whole and read back as the search reads
+  // it: Windows holds the listing for deletion.
+  std::string listingText() {
+    std::string listing = tree_.path("vornachk.$$$");
+    ListingResult result = listDrive(disk_->drives().volume('C'), 'C', listing);
+    EXPECT_TRUE(result.complete);
+    os::InputFile in;
+    EXPECT_TRUE(in.open(listing));
+    std::string text(std::size_t(in.size()), '\0');
+    EXPECT_EQ(in.read(text.data(), text.size()), long(text.size()));
+    return text;
+  }
+
   void build(FatBuilder& fat, const Folders& at) {
     daxl_ = at.daxl;
     std::uint32_t uucp = at.uucp;
@@ -82,13 +95,7 @@ TEST_F(FatDrive, DamageIsToldAndTheFileReadsAsUnreadable) {
 // By the entry's own attribute byte: neither a system nor a hidden
 // directory is entered, though their files can be opened by name.
 TEST_F(FatDrive, TheListingEntersNoSystemOrHiddenDirectory) {
-  std::string listing = tree_.path("vornachk.$$$");
-  ListingResult result = listDrive(disk_->drives().volume('C'), 'C', listing);
-  EXPECT_TRUE(result.complete);
-  os::InputFile in;
-  ASSERT_TRUE(in.open(listing));
-  std::string text(std::size_t(in.size()), '\0');
-  EXPECT_EQ(in.read(text.data(), text.size()), long(text.size()));
+  std::string text = listingText();
   EXPECT_EQ(text.find("Directory of C:\\SYSTEM"), std::string::npos) << text;
   EXPECT_EQ(text.find("Directory of C:\\HIDDEN"), std::string::npos) << text;
   TextFile file;
@@ -96,15 +103,7 @@ TEST_F(FatDrive, TheListingEntersNoSystemOrHiddenDirectory) {
 }
 
 TEST_F(FatDrive, TheListingIsInDirectoryOrder) {
-  std::string listing = tree_.path("vornachk.$$$");
-  ListingResult result = listDrive(disk_->drives().volume('C'), 'C', listing);
-  EXPECT_TRUE(result.complete);
-  // Read as the search reads it: Windows holds the listing for deletion.
-  os::InputFile in;
-  ASSERT_TRUE(in.open(listing));
-  std::string text(std::size_t(in.size()), '\0');
-  EXPECT_EQ(in.read(text.data(), text.size()), long(text.size()));
-  EXPECT_EQ(text,
+  EXPECT_EQ(listingText(),
             "Directory of C:\\UUCP\r\n"
             "ZETA     X              13 01-01-01  12:00p\r\n"
             "MID      X              12 01-01-01  12:00p\r\n"
