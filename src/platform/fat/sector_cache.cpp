@@ -66,9 +66,21 @@ bool SectorCache::fill(std::uint64_t first, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) numbers_[slot + i] = kNone;
   auto run = std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_,
                                                      std::size_t(count) * sectorSize_);
-  if (!source_.readAt(first * sectorSize_, run)) return false;
+  if (!read(first * sectorSize_, run)) return false;
   for (std::uint32_t i = 0; i < count; ++i) numbers_[slot + i] = first + i;
   return true;
+}
+
+bool SectorCache::read(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (probing_) {
+    switch (source_.readAtIfCached(offset, out)) {
+      case CachedRead::read: return true;
+      case CachedRead::notCached: sawUncached_ = true; break;
+      case CachedRead::unknown: break;
+    }
+    probing_ = false;
+  }
+  return source_.readAt(offset, out);
 }
 
 }  // namespace vorna::fat

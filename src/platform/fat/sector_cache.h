@@ -52,6 +52,13 @@ class SectorCache {
   // A sector read one at a time is taken from `supply` first when it has
   // it; nullptr: none.
   void setSupply(SectorSupply* supply) { supply_ = supply; }
+  // Whether a read found bytes that the system's cache did not hold: the
+  // image is not all in memory, and what will be read next is best named
+  // to the system early (BlockSource::adviseWillRead). Reads ask the source
+  // whether it has their bytes at hand until one is not, or until the
+  // source cannot tell; either way a read costs one call while the image
+  // is in memory.
+  bool sawUncachedRead() const { return sawUncached_; }
 
  private:
   static constexpr std::uint64_t kNone = ~std::uint64_t(0);
@@ -70,6 +77,7 @@ class SectorCache {
   std::span<const std::uint8_t> miss(std::uint64_t number);
   std::uint32_t windowFor(std::uint64_t number);
   bool fill(std::uint64_t first, std::uint32_t count);
+  bool read(std::uint64_t offset, std::span<std::uint8_t> out);
   bool takeFromSupply(std::uint64_t number);
 
   BlockSource& source_;
@@ -82,6 +90,8 @@ class SectorCache {
   std::array<Stream, kStreams> streams_{};
   std::uint64_t clock_ = 0;
   std::uint64_t fills_ = 0;
+  bool probing_ = true;
+  bool sawUncached_ = false;
 };
 
 }  // namespace vorna::fat

@@ -1,6 +1,7 @@
 // What reading a volume costs in reads of the image: a chain that is not
-// followed costs no read of the FAT, and a directory whose clusters follow
-// one another is read in runs, not sector by sector.
+// followed costs no read of the FAT, a directory whose clusters follow one
+// another is read in runs, not sector by sector, and a read that can be
+// made only from the system's cache costs no second read.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,6 +26,29 @@ class RecordingSource final : public BlockSource {
 
  private:
   BlockSource& base_;
+};
+
+// A source whose reads from the system's cache answer as `answer` says.
+class CacheAnsweringSource final : public BlockSource {
+ public:
+  CacheAnsweringSource(BlockSource& base, CachedRead answer) : base_(base), answer_(answer) {}
+  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    ++plainReads;
+    return base_.readAt(offset, out);
+  }
+  CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    ++cachedReads;
+    if (answer_ == CachedRead::read && !base_.readAt(offset, out)) return CachedRead::unknown;
+    return answer_;
+  }
+  std::uint64_t size() const override { return base_.size(); }
+
+  int plainReads = 0;
+  int cachedReads = 0;
+
+ private:
+  BlockSource& base_;
+  CachedRead answer_;
 };
 
 class ReadingCost : public ::testing::TestWithParam<FatType> {};
@@ -75,6 +99,37 @@ TEST_P(ReadingCost, ADirectoryInConsecutiveClustersIsReadInRuns) {
   EXPECT_EQ(listing.entries.size(), std::size_t(kFiles));
   std::size_t dataReads = source.reads.size() - readsBelow(source.reads, dataArea);
   EXPECT_LE(dataReads, 6u);  // 1, 2, 4, 8 sectors, and one more for the end
+}
+
+// While the image is all in the system's cache, each read is one call; the
+// first read that is not, or that the source cannot make that way, ends the
+// asking, and only the first says that the image is not all there.
+TEST_P(ReadingCost, AReadFromTheSystemsCacheIsTheOnlyRead) {
+  SparseImage image;
+  FatBuilder volume(image, 0, smallLayoutOf(GetParam()));
+  std::uint32_t spool = volume.addDirectory(FatBuilder::kRoot, "SPOOL");
+  for (int i = 0; i < 40; ++i) volume.addFile(spool, "F" + std::to_string(i) + ".X", "U a b\n");
+  struct Case {
+    CachedRead answer;
+    bool uncached;
+  };
+  for (Case c : {Case{CachedRead::read, false}, Case{CachedRead::notCached, true},
+                 Case{CachedRead::unknown, false}}) {
+    CacheAnsweringSource source(image, c.answer);
+    MountResult mounted = FileSystem::mount(source);
+    ASSERT_TRUE(mounted.fileSystem);
+    int before = source.plainReads + source.cachedReads;
+    Listing listing = listDirectory(*mounted.fileSystem, spool);
+    EXPECT_EQ(listing.entries.size(), 40u);
+    int reads = source.plainReads + source.cachedReads - before;
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(mounted.fileSystem->sawUncachedRead(), c.uncached);
+    if (c.answer == CachedRead::read) {
+      EXPECT_EQ(source.plainReads, 1);  // the boot sector's, before the cache
+    } else {
+      EXPECT_EQ(source.cachedReads, 1);  // the first read asks, and no read after it
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ReadingCost,

@@ -5,7 +5,9 @@
 // clusters), so its memory grows with the depth and the widest directory.
 // Where the image can be read from several threads, helpers read the first
 // sector of each due subdirectory ahead of the walk (sector_prefetch.h);
-// the walk itself, and so what it writes, is the same either way.
+// where it is not all in the system's cache, those sectors are named to the
+// system as soon as they are known. The walk itself, and so what it writes,
+// is the same either way.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -153,7 +155,7 @@ class FatWalk {
   // An X file is read once the listing is made: where the disk must be
   // waited for, its first cluster is named to the system now.
   void adviseFileRead(const fat::EntrySlot& entry) {
-    if (!prefetch_ || !prefetch_->cold() || entry.size() == 0) return;
+    if (!cold() || entry.size() == 0) return;
     const fat::Geometry& g = volume_.reader().geometry();
     if (!g.holdsCluster(entry.firstCluster())) return;
     std::uint64_t bytes = std::min<std::uint64_t>(entry.size(), g.bytesPerCluster());
@@ -161,15 +163,27 @@ class FatWalk {
         g.clusterSector(entry.firstCluster()) * g.bytesPerSector, bytes);
   }
 
-  // The first sectors of the subdirectories due, in the order of entering.
+  // Whether the image is not all in the system's cache, as a read by the
+  // walk or by a helper found.
+  bool cold() const {
+    return volume_.reader().sawUncachedRead() || (prefetch_ && prefetch_->cold());
+  }
+
+  // The first sectors of the subdirectories due, in the order of entering,
+  // go to the helpers; where the disk must be waited for, they are also
+  // named to the system at once, so that it is asked for many together.
   void askAhead(const Level& level) {
-    if (!prefetch_ || level.due.empty()) return;
+    bool advise = cold();
+    if ((!prefetch_ && !advise) || level.due.empty()) return;
     const fat::Geometry& g = volume_.reader().geometry();
     sectorsAhead_.clear();
     for (const Subdirectory& due : level.due)
       if (g.directoryKey(due.cluster) != 0 && g.holdsCluster(due.cluster))
         sectorsAhead_.push_back(g.clusterSector(due.cluster));
-    prefetch_->ask(sectorsAhead_);
+    if (prefetch_) prefetch_->ask(sectorsAhead_);
+    if (advise)
+      for (std::uint64_t sector : sectorsAhead_)
+        volume_.reader().source().adviseWillRead(sector * g.bytesPerSector, g.bytesPerSector);
   }
 
   // The first failure is told; one that leaves the directory unread at all

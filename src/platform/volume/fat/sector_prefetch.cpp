@@ -73,12 +73,6 @@ void SectorPrefetch::ask(std::span<const std::uint64_t> sectors) {
     signal_.fetch_add(1);
     if (sleepers_.load() > 0) signal_.notify_all();
   }
-  // The disk is asked for all of them at once, as the helpers read them
-  // only a few at a time.
-  if (cold())
-    for (std::uint64_t sector : sectors)
-      if (sector < ~std::uint64_t(0) / sectorSize_)
-        source_.adviseWillRead(sector * sectorSize_, sectorSize_);
 }
 
 // A sector that a helper is still reading is read by the walk at once: a

@@ -4,10 +4,7 @@
 // them, and the reader's cache takes a sector from here when a helper has
 // read it. A read that failed, or one that no helper has begun, is left to
 // the walk's own read, so the walk meets every failure where it would have
-// met it alone, and its output is that of a walk without helpers. Once a
-// helper has found a sector that the system's cache does not hold (a read
-// that would wait for the disk), the sectors asked for are also named to
-// the system at once, so that the disk is asked for many of them together. Its
+// met it alone, and its output is that of a walk without helpers. Its
 // memory is fixed: kSlots sectors, each sector in one of the kProbes slots
 // from the one its number hashes to; a sector that finds them all busy is
 // not read ahead. The walk never waits for a helper: on a busy machine a

@@ -1,0 +1,92 @@
+// An image that is not all in the system's cache: the listing's walk names
+// to the system, as soon as it knows them, the first sector of each
+// subdirectory it will enter and the first cluster of each X file it lists,
+// so that the disk is asked for many at once; on an image that is all
+// there, it names nothing. Either way the walk is one thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "image_builder.h"
+#include "platform/disk/drive_lister.h"
+#include "platform/volume/fat/fat_volume.h"
+#include "support/tree.h"
+
+namespace vorna {
+namespace {
+
+using fat::test::FatBuilder;
+
+// Reads from the system's cache answer as `answer` says; the advice is kept.
+class AdvisedSource final : public fat::BlockSource {
+ public:
+  AdvisedSource(fat::BlockSource& base, fat::CachedRead answer) : base_(base), answer_(answer) {}
+  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    return base_.readAt(offset, out);
+  }
+  fat::CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (answer_ == fat::CachedRead::read && !base_.readAt(offset, out))
+      return fat::CachedRead::unknown;
+    return answer_;
+  }
+  void adviseWillRead(std::uint64_t offset, std::uint64_t) override { advised->insert(offset); }
+  std::uint64_t size() const override { return base_.size(); }
+
+  std::shared_ptr<std::set<std::uint64_t>> advised = std::make_shared<std::set<std::uint64_t>>();
+
+ private:
+  fat::BlockSource& base_;
+  fat::CachedRead answer_;
+};
+
+struct Walked {
+  std::set<std::uint64_t> advised;
+  std::set<std::uint64_t> subdirectories;  // their first sectors' offsets
+  std::uint64_t xFile = 0;                 // its first cluster's offset
+};
+
+Walked walkImage(fat::CachedRead answer) {
+  auto image = std::make_unique<fat::test::SparseImage>();
+  FatBuilder fat(*image, 0, fat::test::FatLayout{});
+  image->resize(fat.volumeBytes());
+  Walked walked;
+  std::vector<std::uint32_t> directories;
+  for (const char* name : {"UUCP", "DAXL", "VORNA"})
+    directories.push_back(fat.addDirectory(FatBuilder::kRoot, name));
+  directories.push_back(fat.addDirectory(directories[0], "SPOOL"));
+  std::uint32_t x = fat.addFile(directories[3], "GATE0001.X", "U news gate\r\n");
+  for (std::uint32_t d : directories) walked.subdirectories.insert(fat.clusterOffset(d));
+  walked.xFile = fat.clusterOffset(x);
+
+  auto source = std::make_unique<AdvisedSource>(*image, answer);
+  auto advised = source->advised;
+  auto mounted = fat::FileSystem::mount(*source);
+  EXPECT_TRUE(mounted.fileSystem) << mounted.problem;
+  std::vector<std::unique_ptr<fat::BlockSource>> sources;
+  sources.push_back(std::move(image));
+  sources.push_back(std::move(source));
+  FatVolume volume("bbs.img", std::move(sources), std::move(mounted.fileSystem));
+  test::TempTree tree;
+  ListingResult result = listDrive(volume, 'C', tree.path("vornachk.$$$"), 1);
+  EXPECT_TRUE(result.complete);
+  walked.advised = *advised;
+  return walked;
+}
+
+TEST(ColdImage, TheWalkNamesTheSectorsItWillReadNext) {
+  Walked walked = walkImage(fat::CachedRead::notCached);
+  std::set<std::uint64_t> expected = walked.subdirectories;
+  expected.insert(walked.xFile);
+  EXPECT_EQ(walked.advised, expected);
+}
+
+TEST(ColdImage, AnImageAllInTheSystemsCacheIsNamedNothing) {
+  EXPECT_TRUE(walkImage(fat::CachedRead::read).advised.empty());
+  EXPECT_TRUE(walkImage(fat::CachedRead::unknown).advised.empty());
+}
+
+}  // namespace
+}  // namespace vorna
