@@ -40,8 +40,8 @@ class FileSystem {
   BlockSource& source() const { return storage_.source; }
   // Where sectors read ahead elsewhere come from; nullptr: none.
   void setSectorSupply(SectorSupply* supply) { storage_.cache.setSupply(supply); }
-  // See SectorCache::sawUncachedRead.
-  bool sawUncachedRead() const { return storage_.cache.sawUncachedRead(); }
+  // See SectorCache::imageNotInMemory.
+  bool imageNotInMemory() const { return storage_.cache.imageNotInMemory(); }
 
   // See DirectoryReader::open.
   DirectoryReader openDirectory(std::uint32_t firstCluster,

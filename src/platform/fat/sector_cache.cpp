@@ -71,14 +71,16 @@ bool SectorCache::fill(std::uint64_t first, std::uint32_t count) {
   return true;
 }
 
+// A read that asks costs a little more than a plain one (a tenth of a
+// read's time from memory), so the first reads ask, then one in kAskEvery.
 bool SectorCache::read(std::uint64_t offset, std::span<std::uint8_t> out) {
-  if (probing_) {
-    switch (source_.readAtIfCached(offset, out)) {
-      case CachedRead::read: return true;
-      case CachedRead::notCached: sawUncached_ = true; break;
-      case CachedRead::unknown: break;
-    }
-    probing_ = false;
+  std::uint64_t read = reads_++;
+  if (probing_ && (read < kUncachedReads || read % kAskEvery == 0)) {
+    CachedRead cached = source_.readAtIfCached(offset, out);
+    if (cached == CachedRead::read) return true;
+    // Once the image is known not to be in memory, asking costs a call more.
+    if (cached == CachedRead::notCached) probing_ = ++uncachedReads_ < kUncachedReads;
+    else probing_ = false;
   }
   return source_.readAt(offset, out);
 }

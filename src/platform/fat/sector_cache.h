@@ -52,13 +52,17 @@ class SectorCache {
   // A sector read one at a time is taken from `supply` first when it has
   // it; nullptr: none.
   void setSupply(SectorSupply* supply) { supply_ = supply; }
-  // Whether a read found bytes that the system's cache did not hold: the
-  // image is not all in memory, and what will be read next is best named
-  // to the system early (BlockSource::adviseWillRead). Reads ask the source
-  // whether it has their bytes at hand until one is not, or until the
-  // source cannot tell; either way a read costs one call while the image
-  // is in memory.
-  bool sawUncachedRead() const { return sawUncached_; }
+  // Whether kUncachedReads reads have found bytes that the system's cache
+  // did not hold: the image is not all in memory, and what will be read
+  // next is best named to the system early (BlockSource::adviseWillRead).
+  // The first kUncachedReads reads, then one in kAskEvery, ask the source
+  // for the bytes at hand (while they are there, that is the read's one
+  // call), until the source cannot tell or this is known. A few pages that
+  // the system was moving or had dropped do not count, so a walk of an
+  // image in memory names no sectors.
+  bool imageNotInMemory() const { return uncachedReads_ >= kUncachedReads; }
+  static constexpr std::uint32_t kUncachedReads = 8;
+  static constexpr std::uint32_t kAskEvery = 64;
 
  private:
   static constexpr std::uint64_t kNone = ~std::uint64_t(0);
@@ -91,7 +95,8 @@ class SectorCache {
   std::uint64_t clock_ = 0;
   std::uint64_t fills_ = 0;
   bool probing_ = true;
-  bool sawUncached_ = false;
+  std::uint64_t reads_ = 0;
+  std::uint32_t uncachedReads_ = 0;
 };
 
 }  // namespace vorna::fat

@@ -4,6 +4,7 @@
 // made only from the system's cache costs no second read.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "image_builder.h"
@@ -33,17 +34,18 @@ class CacheAnsweringSource final : public BlockSource {
  public:
   CacheAnsweringSource(BlockSource& base, CachedRead answer) : base_(base), answer_(answer) {}
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    ++plainReads;
+    reads.push_back(offset);
     return base_.readAt(offset, out);
   }
   CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    reads.push_back(offset);
     ++cachedReads;
     if (answer_ == CachedRead::read && !base_.readAt(offset, out)) return CachedRead::unknown;
     return answer_;
   }
   std::uint64_t size() const override { return base_.size(); }
 
-  int plainReads = 0;
+  std::vector<std::uint64_t> reads;  // of either kind
   int cachedReads = 0;
 
  private:
@@ -101,34 +103,38 @@ TEST_P(ReadingCost, ADirectoryInConsecutiveClustersIsReadInRuns) {
   EXPECT_LE(dataReads, 6u);  // 1, 2, 4, 8 sectors, and one more for the end
 }
 
-// While the image is all in the system's cache, each read is one call; the
-// first read that is not, or that the source cannot make that way, ends the
-// asking, and only the first says that the image is not all there.
+// While the image is all in the system's cache, each read is one call. The
+// first kUncachedReads reads ask for the bytes at hand, then fewer; the
+// asking ends when the source cannot tell, or once kUncachedReads reads
+// found their bytes away: then the image is taken to be not in memory.
 TEST_P(ReadingCost, AReadFromTheSystemsCacheIsTheOnlyRead) {
   SparseImage image;
   FatBuilder volume(image, 0, smallLayoutOf(GetParam()));
-  std::uint32_t spool = volume.addDirectory(FatBuilder::kRoot, "SPOOL");
-  for (int i = 0; i < 40; ++i) volume.addFile(spool, "F" + std::to_string(i) + ".X", "U a b\n");
+  // Far enough apart that each directory is a read of its own.
+  std::vector<std::uint32_t> directories;
+  for (int i = 0; i < 10; ++i) {
+    directories.push_back(volume.addDirectory(FatBuilder::kRoot, "D" + std::to_string(i)));
+    volume.addFile(directories.back(), "GATE.X", "U a b\n");
+    volume.allocate(200);
+  }
   struct Case {
     CachedRead answer;
-    bool uncached;
+    int cachedReads;
+    int readTwice;  // the sectors that were asked for and read again
+    bool notInMemory;
   };
-  for (Case c : {Case{CachedRead::read, false}, Case{CachedRead::notCached, true},
-                 Case{CachedRead::unknown, false}}) {
+  for (Case c : {Case{CachedRead::read, 8, 0, false}, Case{CachedRead::notCached, 8, 8, true},
+                 Case{CachedRead::unknown, 1, 1, false}}) {
     CacheAnsweringSource source(image, c.answer);
     MountResult mounted = FileSystem::mount(source);
     ASSERT_TRUE(mounted.fileSystem);
-    int before = source.plainReads + source.cachedReads;
-    Listing listing = listDirectory(*mounted.fileSystem, spool);
-    EXPECT_EQ(listing.entries.size(), 40u);
-    int reads = source.plainReads + source.cachedReads - before;
-    EXPECT_GT(reads, 1);
-    EXPECT_EQ(mounted.fileSystem->sawUncachedRead(), c.uncached);
-    if (c.answer == CachedRead::read) {
-      EXPECT_EQ(source.plainReads, 1);  // the boot sector's, before the cache
-    } else {
-      EXPECT_EQ(source.cachedReads, 1);  // the first read asks, and no read after it
-    }
+    for (std::uint32_t d : directories)
+      EXPECT_EQ(listDirectory(*mounted.fileSystem, d).entries.size(), 1u);
+    EXPECT_EQ(source.cachedReads, c.cachedReads);
+    std::set<std::uint64_t> distinct(source.reads.begin(), source.reads.end());
+    EXPECT_GT(distinct.size(), 10u);
+    EXPECT_EQ(source.reads.size() - distinct.size(), std::size_t(c.readTwice));
+    EXPECT_EQ(mounted.fileSystem->imageNotInMemory(), c.notInMemory);
   }
 }
 

@@ -166,7 +166,7 @@ class FatWalk {
   // Whether the image is not all in the system's cache, as a read by the
   // walk or by a helper found.
   bool cold() const {
-    return volume_.reader().sawUncachedRead() || (prefetch_ && prefetch_->cold());
+    return volume_.reader().imageNotInMemory() || (prefetch_ && prefetch_->cold());
   }
 
   // The first sectors of the subdirectories due, in the order of entering,

@@ -126,7 +126,8 @@ void SectorPrefetch::readInto(std::size_t index) {
   if (!slot.state.compare_exchange_strong(queued, kReading, std::memory_order_acquire)) return;
   std::uint64_t offset = slot.sector * sectorSize_;
   fat::CachedRead cached = source_.readAtIfCached(offset, bytesOf(index));
-  if (cached == fat::CachedRead::notCached) cold_.store(true, std::memory_order_relaxed);
+  if (cached == fat::CachedRead::notCached && !cold())
+    uncachedReads_.fetch_add(1, std::memory_order_relaxed);
   bool read = cached == fat::CachedRead::read || source_.readAt(offset, bytesOf(index));
   slot.state.store(read ? kReady : kFailed, std::memory_order_release);
 }

@@ -40,9 +40,12 @@ class SectorPrefetch final : public fat::SectorSupply {
   // The sectors to read ahead, in the order in which the walk will want them.
   void ask(std::span<const std::uint64_t> sectors);
   bool take(std::uint64_t sector, std::span<std::uint8_t> out) override;
-  // Whether a sector was found outside the system's cache: the image is not
+  // Whether the helpers have found sectors outside the system's cache, as
+  // many as fat::SectorCache::imageNotInMemory counts: the image is not
   // all there, and what will be read is best named to the system early.
-  bool cold() const { return cold_.load(std::memory_order_relaxed); }
+  bool cold() const {
+    return uncachedReads_.load(std::memory_order_relaxed) >= fat::SectorCache::kUncachedReads;
+  }
 
  private:
   enum State : int { kFree, kQueued, kReading, kReady, kFailed };
@@ -83,7 +86,7 @@ class SectorPrefetch final : public fat::SectorSupply {
   // (slots queued, or the end); helpers with nothing to read sleep on it.
   std::atomic<std::uint32_t> signal_ = 0;
   std::atomic<unsigned> sleepers_ = 0;
-  std::atomic<bool> cold_ = false;
+  std::atomic<std::uint32_t> uncachedReads_ = 0;
   static constexpr int kSpins = 50;
   std::atomic<bool> stopping_ = false;
   std::vector<std::thread> helpers_;

@@ -1,8 +1,9 @@
-// An image that is not all in the system's cache: the listing's walk names
-// to the system, as soon as it knows them, the first sector of each
-// subdirectory it will enter and the first cluster of each X file it lists,
-// so that the disk is asked for many at once; on an image that is all
-// there, it names nothing. Either way the walk is one thread.
+// An image that is not all in the system's cache: once the listing's walk
+// has met as much (fat::SectorCache::kUncachedReads reads), it names to the
+// system, as soon as it knows them, the first sector of each subdirectory it
+// will enter and the first cluster of each X file it lists, so that the disk
+// is asked for many at once; on an image that is all there, it names
+// nothing. Either way the walk is one thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,22 +45,25 @@ class AdvisedSource final : public fat::BlockSource {
 
 struct Walked {
   std::set<std::uint64_t> advised;
-  std::set<std::uint64_t> subdirectories;  // their first sectors' offsets
-  std::uint64_t xFile = 0;                 // its first cluster's offset
+  std::set<std::uint64_t> named;  // what the walk names once it knows the image is not in memory
 };
 
+// The root's ten directories, far enough apart that each is a read of its
+// own, are entered before the walk knows; SPOOL, in the last of them, and
+// its X file after.
 Walked walkImage(fat::CachedRead answer) {
   auto image = std::make_unique<fat::test::SparseImage>();
   FatBuilder fat(*image, 0, fat::test::FatLayout{});
   image->resize(fat.volumeBytes());
   Walked walked;
-  std::vector<std::uint32_t> directories;
-  for (const char* name : {"UUCP", "DAXL", "VORNA"})
-    directories.push_back(fat.addDirectory(FatBuilder::kRoot, name));
-  directories.push_back(fat.addDirectory(directories[0], "SPOOL"));
-  std::uint32_t x = fat.addFile(directories[3], "GATE0001.X", "U news gate\r\n");
-  for (std::uint32_t d : directories) walked.subdirectories.insert(fat.clusterOffset(d));
-  walked.xFile = fat.clusterOffset(x);
+  std::uint32_t last = 0;
+  for (int i = 0; i < 10; ++i) {
+    last = fat.addDirectory(FatBuilder::kRoot, "D" + std::to_string(i));
+    fat.allocate(200);
+  }
+  std::uint32_t spool = fat.addDirectory(last, "SPOOL");
+  std::uint32_t x = fat.addFile(spool, "GATE0001.X", "U news gate\r\n");
+  walked.named = {fat.clusterOffset(spool), fat.clusterOffset(x)};
 
   auto source = std::make_unique<AdvisedSource>(*image, answer);
   auto advised = source->advised;
@@ -78,9 +82,7 @@ Walked walkImage(fat::CachedRead answer) {
 
 TEST(ColdImage, TheWalkNamesTheSectorsItWillReadNext) {
   Walked walked = walkImage(fat::CachedRead::notCached);
-  std::set<std::uint64_t> expected = walked.subdirectories;
-  expected.insert(walked.xFile);
-  EXPECT_EQ(walked.advised, expected);
+  EXPECT_EQ(walked.advised, walked.named);
 }
 
 TEST(ColdImage, AnImageAllInTheSystemsCacheIsNamedNothing) {
