@@ -26,14 +26,16 @@ char firstNameByte(std::uint8_t stored) {
 
 }  // namespace
 
+// Both names with their fields' blanks, compared whole.
 bool isDotEntry(std::span<const std::uint8_t, kDirEntryBytes> slot) {
-  std::size_t base = fieldLength(slot.first(kNameBytes));
-  bool dots = slot[0] == '.' && (base == 1 || (base == 2 && slot[1] == '.'));
-  return dots && fieldLength(slot.subspan(DIR_Ext, kExtBytes)) == 0;
+  constexpr std::string_view kDot = ".          ", kDotDot = "..         ";
+  static_assert(kDot.size() == kNameBytes + kExtBytes && kDotDot.size() == kDot.size());
+  return std::memcmp(slot.data(), kDot.data(), kDot.size()) == 0 ||
+         std::memcmp(slot.data(), kDotDot.data(), kDotDot.size()) == 0;
 }
 
 // Both fields are copied whole, and the length leaves out their blanks.
-ShortName EntrySlot::name() const {
+ShortName EntryView::name() const {
   std::array<char, ShortName::kMaxBytes> spelt{};
   std::span<const std::uint8_t> stored(bytes_);
   std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));
@@ -45,7 +47,7 @@ ShortName EntrySlot::name() const {
   return ShortName(spelt, base + (extension > 0 ? 1 + extension : 0));
 }
 
-char EntrySlot::lastNameByteBeforeBlanks() const {
+char EntryView::lastNameByteBeforeBlanks() const {
   std::span<const std::uint8_t> stored(bytes_);
   if (std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes)); extension > 0)
     return static_cast<char>(bytes_[DIR_Ext + extension - 1]);
@@ -54,7 +56,7 @@ char EntrySlot::lastNameByteBeforeBlanks() const {
   return base == 1 ? firstNameByte(bytes_[DIR_Name]) : static_cast<char>(bytes_[DIR_Name + base - 1]);
 }
 
-bool EntrySlot::nameIs(std::string_view name) const {
+bool EntryView::nameIs(std::string_view name) const {
   std::span<const std::uint8_t> stored(bytes_);
   std::size_t base = fieldLength(stored.subspan(DIR_Name, kNameBytes));
   std::size_t extension = fieldLength(stored.subspan(DIR_Ext, kExtBytes));
@@ -69,17 +71,17 @@ bool EntrySlot::nameIs(std::string_view name) const {
   return true;
 }
 
-std::uint32_t EntrySlot::size() const { return bytes::le32(bytes_, DIR_FileSize); }
-std::uint16_t EntrySlot::date() const { return bytes::le16(bytes_, DIR_WrtDate); }
-std::uint16_t EntrySlot::time() const { return bytes::le16(bytes_, DIR_WrtTime); }
+std::uint32_t EntryView::size() const { return bytes::le32(bytes_, DIR_FileSize); }
+std::uint16_t EntryView::date() const { return bytes::le16(bytes_, DIR_WrtDate); }
+std::uint16_t EntryView::time() const { return bytes::le16(bytes_, DIR_WrtTime); }
 
-std::uint32_t EntrySlot::firstCluster() const {
+std::uint32_t EntryView::firstCluster() const {
   // FAT12 and FAT16 keep other things in the high half (OS/2's extended attributes).
   std::uint32_t high = fat32_ ? bytes::le16(bytes_, DIR_FstClusHI) : 0;
   return high << 16 | bytes::le16(bytes_, DIR_FstClusLO);
 }
 
-Entry EntrySlot::entry() const {
+Entry EntryView::entry() const {
   Entry entry;
   entry.name = name().view();
   entry.attributes = attributes();

@@ -37,28 +37,27 @@ struct Entry {
 class ShortName {
  public:
   static constexpr std::size_t kMaxBytes = 12;
+  ShortName() = default;
   ShortName(const std::array<char, kMaxBytes>& bytes, std::size_t length)
       : bytes_(bytes), length_(length) {}
   std::string_view view() const { return {bytes_.data(), length_}; }
 
  private:
-  std::array<char, kMaxBytes> bytes_;
-  std::size_t length_;
+  std::array<char, kMaxBytes> bytes_{};
+  std::size_t length_ = 0;
 };
 
 // How a slot of a directory reads.
 enum class SlotKind { entry, free, endOfDirectory, passedOver };
 
-// A slot that holds an entry, its 32 bytes kept as stored: each field is
-// decoded when it is asked for, so that a walk pays for the names and numbers
-// of the entries it keeps and no more.
-class EntrySlot {
+// A slot that holds an entry, read where it stands (in the cache's sector,
+// valid as long as those bytes are): each field is decoded when it is asked
+// for, so that a walk pays for the names and numbers of the entries it keeps
+// and no more.
+class EntryView {
  public:
-  EntrySlot() = default;
-  EntrySlot(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot, FatType type)
-      : fat32_(type == FatType::fat32) {
-    std::memcpy(bytes_.data(), slot.data(), bytes_.size());
-  }
+  EntryView(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot, bool fat32)
+      : bytes_(slot), fat32_(fat32) {}
 
   ShortName name() const;
   // Whether name() is exactly `name`, compared on the stored bytes.
@@ -79,10 +78,42 @@ class EntrySlot {
   // Every field, the name spelt out.
   Entry entry() const;
 
+  std::span<const std::uint8_t, on_disk::kDirEntryBytes> bytes() const { return bytes_; }
+  bool fat32() const { return fat32_; }
+
  private:
   // The last byte of name() when the extension ends in a blank.
   char lastNameByteBeforeBlanks() const;
 
+  std::span<const std::uint8_t, on_disk::kDirEntryBytes> bytes_;
+  bool fat32_;
+};
+
+// An entry's slot kept: its 32 bytes copied as stored.
+class EntrySlot {
+ public:
+  EntrySlot() = default;
+  EntrySlot(std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot, FatType type)
+      : fat32_(type == FatType::fat32) {
+    std::memcpy(bytes_.data(), slot.data(), bytes_.size());
+  }
+  explicit EntrySlot(const EntryView& view) : fat32_(view.fat32()) {
+    std::memcpy(bytes_.data(), view.bytes().data(), bytes_.size());
+  }
+  EntryView view() const { return EntryView(bytes_, fat32_); }
+
+  ShortName name() const { return view().name(); }
+  bool nameIs(std::string_view name) const { return view().nameIs(name); }
+  char lastNameByte() const { return view().lastNameByte(); }
+  std::uint8_t attributes() const { return view().attributes(); }
+  bool isDirectory() const { return view().isDirectory(); }
+  std::uint32_t size() const { return view().size(); }
+  std::uint16_t date() const { return view().date(); }
+  std::uint16_t time() const { return view().time(); }
+  std::uint32_t firstCluster() const { return view().firstCluster(); }
+  Entry entry() const { return view().entry(); }
+
+ private:
   std::array<std::uint8_t, on_disk::kDirEntryBytes> bytes_{};
   bool fat32_ = false;
 };

@@ -54,23 +54,28 @@ Status DirectoryReader::moveToSlot(std::uint64_t& sector) {
 
 // The slots of one sector are read from the bytes the cache gave, asked
 // again only when the cache has filled a slot since.
-Status DirectoryReader::nextFromAnySector(EntrySlot& entry) {
+Status DirectoryReader::sectorAtHand() {
+  if (stopped_ != Status::ok) return stopped_;
+  // The root area may end inside a sector.
+  if (inRootArea_ && slotInCluster_ >= storage_->geometry.rootAreaEntries)
+    return stop(Status::end);
   SectorCache& cache = storage_->cache;
-  while (stopped_ == Status::ok) {
-    // The root area may end inside a sector.
-    if (inRootArea_ && slotInCluster_ >= storage_->geometry.rootAreaEntries)
-      return stop(Status::end);
-    if (slotInSector_ == slotsPerSector_ || cache.fills() != fillsSeen_) {
-      std::uint64_t sector = 0;
-      if (Status s = moveToSlot(sector); s != Status::ok) return stop(s);
-      sector_ = cache.sector(sector);
-      if (sector_.empty()) return stop(Status::readFailed);
-      fillsSeen_ = cache.fills();
-      slotInSector_ = slotInCluster_ % slotsPerSector_;
-    }
+  if (slotInSector_ == slotsPerSector_ || cache.fills() != fillsSeen_) {
+    std::uint64_t sector = 0;
+    if (Status s = moveToSlot(sector); s != Status::ok) return stop(s);
+    sector_ = cache.sector(sector);
+    if (sector_.empty()) return stop(Status::readFailed);
+    fillsSeen_ = cache.fills();
+    slotInSector_ = slotInCluster_ % slotsPerSector_;
+  }
+  return Status::ok;
+}
+
+Status DirectoryReader::nextFromAnySector(EntrySlot& entry) {
+  for (;;) {
+    if (Status s = sectorAtHand(); s != Status::ok) return s;
     if (std::optional<Status> taken = takeSlot(entry)) return *taken;
   }
-  return stopped_;
 }
 
 Status DirectoryReader::next(Entry& entry) {

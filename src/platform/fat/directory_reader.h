@@ -5,6 +5,7 @@
 // FAT entries only when the directory goes on past a cluster.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -40,6 +41,32 @@ class DirectoryReader {
     return nextFromAnySector(entry);
   }
   Status next(Entry& entry);
+  // Every entry left, in order, each given to `visit` where it stands (an
+  // EntryView valid during the call); returns what next() would have ended
+  // with. A walk that reads every slot pays here for no more than the look
+  // at each slot: `visit` must not read the volume, whose cache holds them.
+  template <typename Visit>
+  Status forEachEntry(Visit&& visit) {
+    bool fat32 = storage_->geometry.type == FatType::fat32;
+    for (;;) {
+      if (Status s = sectorAtHand(); s != Status::ok) return s;
+      std::uint32_t first = slotInSector_;
+      std::uint32_t last = slotsPerSector_;
+      // The root area may end inside a sector.
+      if (inRootArea_) last = std::min(last, first + storage_->geometry.rootAreaEntries - slotInCluster_);
+      for (std::uint32_t i = first; i < last; ++i) {
+        std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot(
+            sector_.data() + std::size_t(i) * on_disk::kDirEntryBytes, on_disk::kDirEntryBytes);
+        SlotKind kind = slotKind(slot);
+        if (kind == SlotKind::entry) visit(EntryView(slot, fat32));
+        if (kind == SlotKind::endOfDirectory) {
+          passSlots(i + 1 - first);
+          return stop(Status::end);
+        }
+      }
+      passSlots(last - first);
+    }
+  }
   // How the directory is damaged, after damaged.
   const std::string& problem() const { return problem_; }
   // The 32-byte slots read so far, passed-over ones included.
@@ -50,6 +77,13 @@ class DirectoryReader {
   DirectoryReader(Storage& storage, std::uint32_t key);
   DirectoryReader(Storage& storage, Status stopped, std::string problem);
   Status nextFromAnySector(EntrySlot& entry);
+  // Makes sector_ the sector of the next slot: ok, or how the directory stopped.
+  Status sectorAtHand();
+  void passSlots(std::uint32_t count) {
+    slotInSector_ += count;
+    slotInCluster_ += count;
+    slotsRead_ += count;
+  }
   // Takes the slot at hand in the sector: ok with `entry`, end at the mark
   // that ends the directory, nothing for a free or passed-over slot.
   std::optional<Status> takeSlot(EntrySlot& entry) {

@@ -2,7 +2,8 @@
 // directory's entries in the order in which they stand, its listed files
 // before its subdirectories are entered. The walk keeps, for each directory
 // on its way down, the subdirectories still due (their names and first
-// clusters), so its memory grows with the depth and the widest directory.
+// clusters), one stack for them all, so its memory grows with the depth and
+// the widest directories, and entering a directory allocates nothing.
 // Where the image can be read from several threads, helpers read the first
 // sector of each due subdirectory ahead of the walk (sector_prefetch.h);
 // where it is not all in the system's cache, those sectors are named to the
@@ -24,21 +25,25 @@ namespace vorna {
 namespace {
 
 struct Subdirectory {
-  std::string name;
+  fat::ShortName name;
   std::uint32_t cluster = 0;
 };
 
 // How an entry's DOS date and time show in the listing.
-ListingStamp listingStamp(const fat::EntrySlot& entry) {
+ListingStamp listingStamp(const fat::EntryView& entry) {
   std::uint16_t date = entry.date();
   std::uint16_t time = entry.time();
   return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F};
 }
 
+// A directory on the walk's way down; its subdirectories due are
+// due_[next, dueEnd), those after it in due_ are its own subdirectories'.
 struct Level {
+  fat::ShortName name;  // as stored (empty for the root)
   std::uint32_t cluster = 0;
   std::size_t pathLength = 0;  // of its DOS path
-  std::vector<Subdirectory> due;
+  std::size_t dueBegin = 0;
+  std::size_t dueEnd = 0;
   std::size_t next = 0;
 };
 
@@ -62,26 +67,23 @@ class FatWalk {
       out_.finish(piece_);
       return totals_;
     }
-    levels_.push_back(std::move(root));
+    enter(root);
     while (!levels_.empty() && !stopped_) {
       if (os::breakRequested()) break;
       Level& deepest = levels_.back();
-      if (deepest.next == deepest.due.size()) {
-        levels_.pop_back();
+      if (deepest.next == deepest.dueEnd) {
+        leaveDeepest();
         continue;
       }
-      Subdirectory entering = std::move(deepest.due[deepest.next++]);
-      ancestors_.resize(levels_.size());
-      for (std::size_t i = 0; i < levels_.size(); ++i) ancestors_[i] = levels_[i].cluster;
-      names_.resize(levels_.size() - 1);
-      names_.push_back(entering.name);
+      Subdirectory entering = due_[deepest.next++];
       dosPath_.resize(deepest.pathLength);
       dosPath_ += '\\';
-      dosPath_ += entering.name;
+      dosPath_ += entering.name.view();
       Level child;
+      child.name = entering.name;
       child.cluster = entering.cluster;
       child.pathLength = dosPath_.size();
-      if (listDirectory(child)) levels_.push_back(std::move(child));
+      if (listDirectory(child)) enter(child);
     }
     out_.finish(piece_);
     totals_.failure = firstFailure_;
@@ -92,39 +94,49 @@ class FatWalk {
   // What the listing makes of one entry of the directory `level`: listed,
   // entered or passed over. The attribute byte is asked for only when the
   // name leaves the choice open.
-  static ListingRole roleOf(const fat::EntrySlot& entry, std::string_view name,
+  static ListingRole roleOf(const fat::EntryView& entry, std::string_view name,
                             const Level& level) {
     return listingRole(name, entry.isDirectory(), level.pathLength,
                        [&] { return entry.attributes(); });
   }
 
+  // The walk's way down, and the clusters of the directories on it (the
+  // ancestors of the next directory read), go together.
+  void enter(const Level& level) {
+    levels_.push_back(level);
+    ancestors_.push_back(level.cluster);
+  }
+  void leaveDeepest() {
+    due_.resize(levels_.back().dueBegin);
+    levels_.pop_back();
+    ancestors_.pop_back();
+  }
+
   // Reads one directory: its X files go into the listing, its
   // subdirectories become due. False when it could not be read at all.
   bool listDirectory(Level& level) {
+    level.dueBegin = level.next = due_.size();
     fat::DirectoryReader reader = volume_.reader().openDirectory(level.cluster, ancestors_);
     files_.clear();
-    fat::EntrySlot entry;
-    fat::Status status;
     std::uint64_t filesSeen = 0;
-    while ((status = reader.next(entry)) == fat::Status::ok) {
+    fat::Status status = reader.forEachEntry([&](const fat::EntryView& entry) {
       if (!entry.isDirectory()) {
         ++filesSeen;
-        if (!mayBeListedFile(entry.lastNameByte())) continue;
+        if (!mayBeListedFile(entry.lastNameByte())) return;
       }
       fat::ShortName name = entry.name();
       switch (roleOf(entry, name.view(), level)) {
         case ListingRole::listed:
-          files_.push_back({std::string(name.view()), entry.size(),
-                            listingStamp(entry)});
+          files_.push_back({std::string(name.view()), entry.size(), listingStamp(entry)});
           adviseFileRead(entry);
           break;
         case ListingRole::entered:
-          level.due.push_back({std::string(name.view()), entry.firstCluster()});
+          due_.push_back({name, entry.firstCluster()});
           break;
         case ListingRole::passedOver:
           break;
       }
-    }
+    });
     slotsRead_ += reader.slotsRead();
     bool read = status == fat::Status::end || reader.slotsRead() > 0;
     if (status != fat::Status::end) note(volume_.failure(status, reader.problem()), read);
@@ -134,10 +146,12 @@ class FatWalk {
            read);
       stopped_ = true;
     }
+    level.dueEnd = due_.size();
     if (!files_.empty() && status == fat::Status::end) rememberPlace(level);
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
     out_.walked(filesSeen);
     askAhead(level);
+    if (!read) due_.resize(level.dueBegin);
     return read;
   }
 
@@ -145,6 +159,9 @@ class FatWalk {
   // its directory's path, whose names are looked up one by one: where that
   // directory and those above it begin is kept now.
   void rememberPlace(const Level& level) {
+    names_.clear();
+    for (std::size_t i = 1; i < levels_.size(); ++i) names_.emplace_back(levels_[i].name.view());
+    if (!levels_.empty()) names_.emplace_back(level.name.view());
     for (std::size_t depth = 1; depth <= names_.size(); ++depth) {
       place_.cluster = depth < names_.size() ? ancestors_[depth] : level.cluster;
       place_.ancestors.assign(ancestors_.begin(), ancestors_.begin() + std::ptrdiff_t(depth));
@@ -154,7 +171,7 @@ class FatWalk {
 
   // An X file is read once the listing is made: where the disk must be
   // waited for, its first cluster is named to the system now.
-  void adviseFileRead(const fat::EntrySlot& entry) {
+  void adviseFileRead(const fat::EntryView& entry) {
     if (!cold() || entry.size() == 0) return;
     const fat::Geometry& g = volume_.reader().geometry();
     if (!g.holdsCluster(entry.firstCluster())) return;
@@ -174,12 +191,13 @@ class FatWalk {
   // named to the system at once, so that it is asked for many together.
   void askAhead(const Level& level) {
     bool advise = cold();
-    if ((!prefetch_ && !advise) || level.due.empty()) return;
+    if ((!prefetch_ && !advise) || level.dueBegin == level.dueEnd) return;
     const fat::Geometry& g = volume_.reader().geometry();
     sectorsAhead_.clear();
-    for (const Subdirectory& due : level.due)
-      if (g.directoryKey(due.cluster) != 0 && g.holdsCluster(due.cluster))
-        sectorsAhead_.push_back(g.clusterSector(due.cluster));
+    for (std::size_t i = level.dueBegin; i < level.dueEnd; ++i)
+      if (std::uint32_t cluster = due_[i].cluster;
+          g.directoryKey(cluster) != 0 && g.holdsCluster(cluster))
+        sectorsAhead_.push_back(g.clusterSector(cluster));
     if (prefetch_) prefetch_->ask(sectorsAhead_);
     if (advise)
       for (std::uint64_t sector : sectorsAhead_)
@@ -202,8 +220,9 @@ class FatWalk {
   std::vector<std::uint64_t> sectorsAhead_;
   std::string dosPath_;
   std::vector<Level> levels_;
-  std::vector<std::uint32_t> ancestors_;
-  std::vector<std::string> names_;  // the stored names of the path below the root
+  std::vector<Subdirectory> due_;
+  std::vector<std::uint32_t> ancestors_;  // levels_' clusters
+  std::vector<std::string> names_;  // the stored names of a path below the root
   DirectoryAt place_;
   std::vector<ListedFile> files_;
   std::uint64_t slotsRead_ = 0;
