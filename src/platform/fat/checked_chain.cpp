@@ -46,10 +46,10 @@ void CheckedChain::noteScoutDamage(Status status) {
 }
 
 // The walk ahead starts with the first step: a chain that is never
-// followed past its first cluster costs no read of the FAT.
+// followed past its first cluster costs no read of the FAT, and no more
+// than the reader's start.
 Status CheckedChain::begin() {
   if (Status s = reader_.begin(); s != Status::ok) return stop(s, reader_.problem());
-  scout_.begin();
   return Status::ok;
 }
 
@@ -68,6 +68,10 @@ Status CheckedChain::next() {
 }
 
 Status CheckedChain::scoutAhead() {
+  if (!scoutBegun_) {
+    scout_.begin();  // the reader's first cluster, known to be inside the volume
+    scoutBegun_ = true;
+  }
   std::uint64_t target = kAhead * (std::uint64_t(reader_.index()) + 1);
   if (limit_ != 0) target = std::min(target, kAhead * limit_);
   while (!scoutDone_ && scout_.index() < target) {

@@ -43,6 +43,7 @@ class CheckedChain {
   ClusterChain reader_;
   ClusterChain scout_;
   std::uint32_t limit_ = 0;
+  bool scoutBegun_ = false;
   bool scoutDone_ = false;
   // What the walk ahead found, and the cluster number at which the reader meets it.
   Status ahead_ = Status::ok;

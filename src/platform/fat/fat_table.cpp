@@ -57,13 +57,8 @@ Status ClusterChain::damage(std::string what) {
   return Status::damaged;
 }
 
-Status ClusterChain::begin() {
-  cluster_ = tortoise_ = first_;
-  index_ = lambda_ = loopLength_ = 0;
-  power_ = 1;
-  if (!table_->geometry().holdsCluster(first_))
-    return damage("cluster " + std::to_string(first_) + " lies outside the volume");
-  return Status::ok;
+Status ClusterChain::firstOutsideTheVolume() {
+  return damage("cluster " + std::to_string(first_) + " lies outside the volume");
 }
 
 Status ClusterChain::next() {

@@ -36,7 +36,13 @@ class ClusterChain {
   ClusterChain() = default;
   ClusterChain(FatTable& table, std::uint32_t first);
   // ok: cluster() is the chain's first; damaged when it lies outside the volume.
-  Status begin();
+  // Every directory a walk enters begins here: the damage is told elsewhere.
+  Status begin() {
+    cluster_ = tortoise_ = first_;
+    index_ = lambda_ = loopLength_ = 0;
+    power_ = 1;
+    return table_->geometry().holdsCluster(first_) ? Status::ok : firstOutsideTheVolume();
+  }
   // ok: cluster() is the next one; end: the chain is over.
   Status next();
   std::uint32_t cluster() const { return cluster_; }
@@ -50,6 +56,7 @@ class ClusterChain {
 
  private:
   Status damage(std::string what);
+  Status firstOutsideTheVolume();
   FatTable* table_ = nullptr;
   std::uint32_t first_ = 0;
   std::uint32_t cluster_ = 0;

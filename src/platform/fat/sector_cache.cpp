@@ -63,11 +63,14 @@ bool SectorCache::takeFromSupply(std::uint64_t number) {
 bool SectorCache::fill(std::uint64_t first, std::uint32_t count) {
   std::size_t slot = first % kSlots;
   ++fills_;
-  for (std::uint32_t i = 0; i < count; ++i) numbers_[slot + i] = kNone;
+  // Most fills are of one sector: no loop for them.
+  numbers_[slot] = kNone;
+  for (std::uint32_t i = 1; i < count; ++i) numbers_[slot + i] = kNone;
   auto run = std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_,
                                                      std::size_t(count) * sectorSize_);
   if (!read(first * sectorSize_, run)) return false;
-  for (std::uint32_t i = 0; i < count; ++i) numbers_[slot + i] = first + i;
+  numbers_[slot] = first;
+  for (std::uint32_t i = 1; i < count; ++i) numbers_[slot + i] = first + i;
   return true;
 }
 

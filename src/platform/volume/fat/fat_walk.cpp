@@ -187,8 +187,10 @@ class FatWalk {
   }
 
   // The first sectors of the subdirectories due, in the order of entering,
-  // go to the helpers; where the disk must be waited for, they are also
-  // named to the system at once, so that it is asked for many together.
+  // go to the helpers; where the disk must be waited for, they are named to
+  // the system instead, all at once, so that it is asked for many together
+  // (the helpers' reads would only wait for the same disk, and take
+  // processor time from the walk on a busy machine).
   void askAhead(const Level& level) {
     bool advise = cold();
     if ((!prefetch_ && !advise) || level.dueBegin == level.dueEnd) return;
@@ -198,10 +200,12 @@ class FatWalk {
       if (std::uint32_t cluster = due_[i].cluster;
           g.directoryKey(cluster) != 0 && g.holdsCluster(cluster))
         sectorsAhead_.push_back(g.clusterSector(cluster));
-    if (prefetch_) prefetch_->ask(sectorsAhead_);
-    if (advise)
-      for (std::uint64_t sector : sectorsAhead_)
-        volume_.reader().source().adviseWillRead(sector * g.bytesPerSector, g.bytesPerSector);
+    if (!advise) {
+      prefetch_->ask(sectorsAhead_);
+      return;
+    }
+    for (std::uint64_t sector : sectorsAhead_)
+      volume_.reader().source().adviseWillRead(sector * g.bytesPerSector, g.bytesPerSector);
   }
 
   // The first failure is told; one that leaves the directory unread at all
