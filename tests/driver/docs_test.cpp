@@ -50,11 +50,13 @@ struct ShellRun {
 };
 
 // The commands in a shell started in `tree`'s directory `cwd`, with `path`
-// before the PATH.
+// before the PATH, and none of the VORNACHK_ variables of the test's own
+// environment: the documents' commands run as in a user's fresh shell.
 ShellRun runShell(const TempTree& tree, const std::string& commands, const std::string& cwd,
                   const std::string& path = {}) {
   tree.writeFile("commands.sh", commands);
-  std::string line = "cd '" + tree.path(cwd) + "' && " +
+  std::string line = "for v in $(env | sed -n 's/^\\(VORNACHK_[A-Za-z0-9_]*\\)=.*/\\1/p'); do "
+                     "unset \"$v\"; done; cd '" + tree.path(cwd) + "' && " +
                      (path.empty() ? "" : "PATH='" + path + "':$PATH ") + "sh '" +
                      tree.path("commands.sh") + "' >'" + tree.path("output.txt") + "' 2>'" +
                      tree.path("errors.txt") + "'";

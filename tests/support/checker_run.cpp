@@ -36,9 +36,9 @@ std::vector<std::string> inheritedEnvironment(bool dropLocale) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string_view entry(*e);
-    if (entry.starts_with("VORNACHK_DRIVE_") || entry.starts_with("VORNACHK_PARTITION_") ||
-        entry.starts_with("VORNACHK_CWD="))
-      continue;
+    // Every name the checker reads, or hints at when it is near one, is the
+    // test's to set: a script's own VORNACHK_ALL_TARGETS is not the run's.
+    if (entry.starts_with("VORNACHK_")) continue;
     if (dropLocale && (entry.starts_with("LANG=") || entry.starts_with("LC_"))) continue;
     env.emplace_back(entry);
   }

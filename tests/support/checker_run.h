@@ -54,8 +54,8 @@ struct CheckerRun {
 CheckerRun runChecker(const TempTree& tree, const RunOptions& options = {});
 
 #ifndef _WIN32
-// The test's own environment for a run, without its drive mappings and, when
-// `dropLocale`, without LANG and LC_* either.
+// The test's own environment for a run, without any VORNACHK_ variable and,
+// when `dropLocale`, without LANG and LC_* either.
 std::vector<std::string> inheritedEnvironment(bool dropLocale);
 // In the child after fork: vornachk started in `cwd` with `args` (the binary
 // first) and `env`. Exit code 126 when `cwd` cannot be entered, 127 when the

@@ -53,7 +53,8 @@ class DirectoryReader {
       std::uint32_t first = slotInSector_;
       std::uint32_t last = slotsPerSector_;
       // The root area may end inside a sector.
-      if (inRootArea_) last = std::min(last, first + storage_->geometry.rootAreaEntries - slotInCluster_);
+      if (inRootArea_)
+        last = std::min(last, first + storage_->geometry.rootAreaEntries - slotInCluster_);
       for (std::uint32_t i = first; i < last; ++i) {
         std::span<const std::uint8_t, on_disk::kDirEntryBytes> slot(
             sector_.data() + std::size_t(i) * on_disk::kDirEntryBytes, on_disk::kDirEntryBytes);
