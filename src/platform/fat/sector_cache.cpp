@@ -1,6 +1,7 @@
 #include "platform/fat/sector_cache.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vorna::fat {
 
@@ -9,7 +10,10 @@ SectorCache::SectorCache(BlockSource& source, std::uint32_t sectorSize, std::uin
       sectorSize_(sectorSize),
       sectors_(sectors),
       maxWindow_(std::max<std::uint32_t>(1, kMaxWindowBytes / sectorSize)),
-      bytes_(kSlots * sectorSize) {
+      bytes_(kSlots * sectorSize + kAlignment) {
+  std::size_t past = reinterpret_cast<std::uintptr_t>(bytes_.data()) % kAlignment;
+  slots_ = std::span<std::uint8_t>(bytes_).subspan(past == 0 ? 0 : kAlignment - past,
+                                                   kSlots * sectorSize);
   numbers_.fill(kNone);
 }
 
@@ -66,7 +70,7 @@ bool SectorCache::fill(std::uint64_t first, std::uint32_t count) {
   // Most fills are of one sector: no loop for them.
   numbers_[slot] = kNone;
   for (std::uint32_t i = 1; i < count; ++i) numbers_[slot + i] = kNone;
-  auto run = std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_,
+  auto run = slots_.subspan(slot * sectorSize_,
                                                      std::size_t(count) * sectorSize_);
   if (!read(first * sectorSize_, run)) return false;
   numbers_[slot] = first;

@@ -76,7 +76,7 @@ class SectorCache {
   };
 
   std::span<std::uint8_t> slotBytes(std::size_t slot) {
-    return std::span<std::uint8_t>(bytes_).subspan(slot * sectorSize_, sectorSize_);
+    return slots_.subspan(slot * sectorSize_, sectorSize_);
   }
   std::span<const std::uint8_t> miss(std::uint64_t number);
   std::uint32_t windowFor(std::uint64_t number);
@@ -89,7 +89,11 @@ class SectorCache {
   std::uint32_t sectorSize_;
   std::uint64_t sectors_;
   std::uint32_t maxWindow_;
-  std::vector<std::uint8_t> bytes_;  // kSlots * sectorSize_, allocated once
+  // The slots begin on a page boundary, where the system copies a read
+  // fastest (a walk's time goes mostly to that copying).
+  static constexpr std::size_t kAlignment = 4096;
+  std::vector<std::uint8_t> bytes_;  // the slots and room to align them, allocated once
+  std::span<std::uint8_t> slots_;    // kSlots * sectorSize_ of bytes_, aligned
   std::array<std::uint64_t, kSlots> numbers_;
   std::array<Stream, kStreams> streams_{};
   std::uint64_t clock_ = 0;
