@@ -129,10 +129,17 @@ std::unique_ptr<EntrySearch> FatVolume::search(VolumePath directory, std::string
   return std::make_unique<FatSearch>(*this, std::move(reader), pattern, mask, failures().take());
 }
 
+std::optional<fat::EntrySlot> FatVolume::entryIn(const DirectoryAt& at,
+                                                 std::string_view name) const {
+  if (auto listed = listedFiles_.find(fileSystem_->geometry().directoryKey(at.cluster), name))
+    return listed;
+  return entryNamed(fileSystem_->openDirectory(at.cluster, at.ancestors), name);
+}
+
 std::optional<VolumeEntry> FatVolume::lookUp(VolumePath directory, std::string_view name) const {
   auto at = directoryAt(directory);
   if (!at || name.empty()) return std::nullopt;
-  auto entry = entryNamed(fileSystem_->openDirectory(at->cluster, at->ancestors), name);
+  auto entry = entryIn(*at, name);
   if (!entry) return std::nullopt;
   if (entry->isDirectory()) {
     // A path's components are looked up one by one: the next look-up is likely below.
@@ -152,7 +159,7 @@ bool FatVolume::isDirectoryNamed(VolumePath directory, std::string_view name) co
 std::unique_ptr<VolumeFile> FatVolume::open(VolumePath directory, std::string_view name) const {
   auto at = directoryAt(directory);
   if (!at || name.empty()) return nullptr;
-  auto entry = entryNamed(fileSystem_->openDirectory(at->cluster, at->ancestors), name);
+  auto entry = entryIn(*at, name);
   if (!entry || entry->isDirectory()) return nullptr;
   return std::make_unique<FatFile>(*this, fileSystem_->openFile(entry->firstCluster(), entry->size()));
 }

@@ -16,6 +16,7 @@
 #include "platform/fat/block_source.h"
 #include "platform/fat/file_system.h"
 #include "platform/volume/fat/directory_places.h"
+#include "platform/volume/fat/listed_files.h"
 #include "platform/volume/volume.h"
 
 namespace vorna {
@@ -58,17 +59,26 @@ class FatVolume final : public Volume {
   void rememberDirectory(VolumePath directory, const DirectoryAt& at) const {
     places_.remember(directory, {}, at);
   }
+  // An X file that the walk has listed from the directory at `cluster`, so
+  // that it is later looked up and opened without a scan of that directory.
+  void rememberListedFile(std::uint32_t cluster, const fat::EntryView& entry) const {
+    listedFiles_.remember(fileSystem_->geometry().directoryKey(cluster), entry);
+  }
 
  private:
   // The entry stored as `name` in the directory that `reader` reads, the
   // names compared on the stored bytes.
   std::optional<fat::EntrySlot> entryNamed(fat::DirectoryReader reader,
                                            std::string_view name) const;
+  // The entry stored as `name` in the directory `at`: a listed X file's
+  // without a read, any other's by a scan.
+  std::optional<fat::EntrySlot> entryIn(const DirectoryAt& at, std::string_view name) const;
 
   std::string image_;
   std::vector<std::unique_ptr<fat::BlockSource>> sources_;
   std::unique_ptr<fat::FileSystem> fileSystem_;
   mutable DirectoryPlaces places_;
+  mutable ListedFiles listedFiles_;
 };
 
 }  // namespace vorna

@@ -128,6 +128,7 @@ class FatWalk {
       switch (roleOf(entry, name.view(), level)) {
         case ListingRole::listed:
           files_.push_back({std::string(name.view()), entry.size(), listingStamp(entry)});
+          volume_.rememberListedFile(level.cluster, entry);
           adviseFileRead(entry);
           break;
         case ListingRole::entered:
