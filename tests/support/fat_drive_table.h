@@ -39,6 +39,19 @@ inline DriveTable fatDriveTable(std::unique_ptr<fat::test::SparseImage> image,
   return table;
 }
 
+// The FAT volume of `image` ("bbs.img") read through `through`, a source over
+// the image that the test watches; nullptr when it does not mount.
+inline std::unique_ptr<FatVolume> fatVolumeThrough(std::unique_ptr<fat::test::SparseImage> image,
+                                                   std::unique_ptr<fat::BlockSource> through) {
+  auto mounted = fat::FileSystem::mount(*through);
+  EXPECT_TRUE(mounted.fileSystem) << mounted.problem;
+  if (!mounted.fileSystem) return nullptr;
+  std::vector<std::unique_ptr<fat::BlockSource>> sources;
+  sources.push_back(std::move(image));
+  sources.push_back(std::move(through));
+  return std::make_unique<FatVolume>("bbs.img", std::move(sources), std::move(mounted.fileSystem));
+}
+
 // A disk over an image that each test fills: the root's DAXL and UUCP, and
 // DAXL\VORNA.CTL, are made first; what the port tells is kept in `told_`.
 class FatDiskTest : public testing::Test {

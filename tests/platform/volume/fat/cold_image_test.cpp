@@ -14,6 +14,7 @@
 #include "image_builder.h"
 #include "platform/disk/drive_lister.h"
 #include "platform/volume/fat/fat_volume.h"
+#include "support/fat_drive_table.h"
 #include "support/tree.h"
 
 namespace vorna {
@@ -67,15 +68,10 @@ Walked walkImage(fat::CachedRead answer) {
 
   auto source = std::make_unique<AdvisedSource>(*image, answer);
   auto advised = source->advised;
-  auto mounted = fat::FileSystem::mount(*source);
-  EXPECT_TRUE(mounted.fileSystem) << mounted.problem;
-  std::vector<std::unique_ptr<fat::BlockSource>> sources;
-  sources.push_back(std::move(image));
-  sources.push_back(std::move(source));
-  FatVolume volume("bbs.img", std::move(sources), std::move(mounted.fileSystem));
+  auto volume = fatVolumeThrough(std::move(image), std::move(source));
+  if (!volume) return walked;
   test::TempTree tree;
-  ListingResult result = listDrive(volume, 'C', tree.path("vornachk.$$$"), 1);
-  EXPECT_TRUE(result.complete);
+  EXPECT_TRUE(listDrive(*volume, 'C', tree.path("vornachk.$$$"), 1).complete);
   walked.advised = *advised;
   return walked;
 }

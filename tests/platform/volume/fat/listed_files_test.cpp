@@ -11,6 +11,7 @@
 #include "platform/disk/drive_lister.h"
 #include "platform/volume/fat/fat_volume.h"
 #include "platform/volume/fat/listed_files.h"
+#include "support/fat_drive_table.h"
 #include "support/tree.h"
 
 namespace vorna {
@@ -81,19 +82,15 @@ TEST(ListedFiles, AnXFileListedIsOpenedWithoutAReadOfItsDirectory) {
 
   auto source = std::make_unique<CountingSource>(*image);
   CountingSource& counted = *source;
-  auto mounted = fat::FileSystem::mount(counted);
-  ASSERT_TRUE(mounted.fileSystem) << mounted.problem;
-  std::vector<std::unique_ptr<fat::BlockSource>> sources;
-  sources.push_back(std::move(image));
-  sources.push_back(std::move(source));
-  FatVolume volume("bbs.img", std::move(sources), std::move(mounted.fileSystem));
+  auto volume = fatVolumeThrough(std::move(image), std::move(source));
+  ASSERT_TRUE(volume);
   test::TempTree tree;
-  ASSERT_TRUE(listDrive(volume, 'C', tree.path("vornachk.$$$"), 1).complete);
+  ASSERT_TRUE(listDrive(*volume, 'C', tree.path("vornachk.$$$"), 1).complete);
 
   counted.counting = true;
   std::vector<std::string> path = {"SPOOL"};
-  ASSERT_TRUE(volume.lookUp(path, "GATE0001.X"));
-  auto file = volume.open(path, "GATE0001.X");
+  ASSERT_TRUE(volume->lookUp(path, "GATE0001.X"));
+  auto file = volume->open(path, "GATE0001.X");
   ASSERT_TRUE(file);
   std::string bytes(13, '\0');
   EXPECT_EQ(file->readAt(0, bytes.data(), bytes.size()), 13);
