@@ -165,6 +165,15 @@ TEST(ImageDrive, DamageMetDuringTheRunIsToldAndNeverPasses) {
   EXPECT_EQ(run.errors.find("vornachk: cannot "), at) << run.errors;
 }
 
+// `name` in the tree: an MBR disk whose one partition, of `type`, holds the
+// board, from sector 2048 as partitioning tools place it.
+void writeOnePartitionDisk(const TempTree& tree, const std::string& name, std::uint8_t type) {
+  SparseImage disk;
+  std::uint64_t boardBytes = writeBoard(disk, 2048 * 512, Board{});
+  fat::test::writeMbr(disk, {PartitionEntry{type, 2048, std::uint32_t(boardBytes / 512)}});
+  tree.writeFile(name, bytesOf(disk));
+}
+
 // An MBR disk whose first partition holds an empty FAT volume and whose
 // second the board: VORNACHK_PARTITION_C picks the board's.
 TEST(ImageDrive, APartitionIsPickedByItsNumber) {
@@ -204,10 +213,7 @@ TEST(ImageDrive, APartitionIsPickedByItsNumber) {
 TEST(ImageDrive, TheTraceNamesThePartitionAndWhereTheRunsFilesGo) {
   TempTree tree;
   tree.makeDir("run");
-  SparseImage disk;
-  std::uint64_t boardBytes = writeBoard(disk, 2048 * 512, Board{});
-  fat::test::writeMbr(disk, {PartitionEntry{0x01, 2048, std::uint32_t(boardBytes / 512)}});
-  tree.writeFile("disk.img", bytesOf(disk));
+  writeOnePartitionDisk(tree, "disk.img", 0x01);
   CheckerRun run = runChecker(tree, {.cwd = "run", .mapDriveC = false,
                                      .env = {{"VORNACHK_DRIVE_C", tree.path("disk.img")},
                                              {"VORNACHK_CWD", "C:\\DAXL"},
@@ -226,10 +232,7 @@ TEST(ImageDrive, TheTraceNamesThePartitionAndWhereTheRunsFilesGo) {
 TEST(ImageDrive, APartitionOfAnotherTypeNamesHowToMarkIt) {
   TempTree tree;
   tree.makeDir("DAXL");
-  SparseImage disk;
-  std::uint64_t boardBytes = writeBoard(disk, 2048 * 512, Board{});
-  fat::test::writeMbr(disk, {PartitionEntry{0x83, 2048, std::uint32_t(boardBytes / 512)}});
-  tree.writeFile("linux.img", bytesOf(disk));
+  writeOnePartitionDisk(tree, "linux.img", 0x83);
   const std::string path = tree.path("linux.img");
   const std::string mark = "mark it FAT with sfdisk --part-type " + path + " 1 6\n";
   const std::pair<const char*, std::string> cases[] = {

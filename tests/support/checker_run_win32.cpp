@@ -18,8 +18,10 @@ std::string_view entryName(std::string_view entry) {
   return entry.substr(0, equals == std::string_view::npos ? entry.size() : equals);
 }
 
-// This process's environment without any drive mapping and without the
-// names the run sets, then the run's own entries, as CreateProcess takes it.
+// This process's environment without any VORNACHK_ variable (every name the
+// checker reads, or hints at when it is near one, is the test's to set) and
+// without the names the run sets, then the run's own entries, as
+// CreateProcess takes it.
 std::string childEnvironment(const TempTree& tree, const RunOptions& options) {
   std::vector<std::string> added;
   if (options.mapDriveC) added.push_back("VORNACHK_DRIVE_C=" + tree.root());
@@ -30,7 +32,7 @@ std::string childEnvironment(const TempTree& tree, const RunOptions& options) {
   for (const char* e = inherited; e && *e; e += std::strlen(e) + 1) {
     std::string_view entry(e);
     std::string_view name = entryName(entry);
-    if (name.size() >= 15 && sameNameIgnoringCase(name.substr(0, 15), "VORNACHK_DRIVE_")) continue;
+    if (name.size() >= 9 && sameNameIgnoringCase(name.substr(0, 9), "VORNACHK_")) continue;
     bool replaced = std::any_of(added.begin(), added.end(), [&](const std::string& a) {
       return sameNameIgnoringCase(entryName(a), name);
     });

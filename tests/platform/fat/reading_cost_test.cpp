@@ -9,49 +9,10 @@
 
 #include "image_builder.h"
 #include "volume_reading.h"
+#include "watched_source.h"
 
 namespace vorna::fat::test {
 namespace {
-
-// A source that keeps where each read began.
-class RecordingSource final : public BlockSource {
- public:
-  explicit RecordingSource(BlockSource& base) : base_(base) {}
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    reads.push_back(offset);
-    return base_.readAt(offset, out);
-  }
-  std::uint64_t size() const override { return base_.size(); }
-
-  std::vector<std::uint64_t> reads;
-
- private:
-  BlockSource& base_;
-};
-
-// A source whose reads from the system's cache answer as `answer` says.
-class CacheAnsweringSource final : public BlockSource {
- public:
-  CacheAnsweringSource(BlockSource& base, CachedRead answer) : base_(base), answer_(answer) {}
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    reads.push_back(offset);
-    return base_.readAt(offset, out);
-  }
-  CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    reads.push_back(offset);
-    ++cachedReads;
-    if (answer_ == CachedRead::read && !base_.readAt(offset, out)) return CachedRead::unknown;
-    return answer_;
-  }
-  std::uint64_t size() const override { return base_.size(); }
-
-  std::vector<std::uint64_t> reads;  // of either kind
-  int cachedReads = 0;
-
- private:
-  BlockSource& base_;
-  CachedRead answer_;
-};
 
 class ReadingCost : public ::testing::TestWithParam<FatType> {};
 
@@ -66,7 +27,7 @@ TEST_P(ReadingCost, AChainEndingInItsFirstClusterCostsNoReadOfTheFat) {
   FatBuilder volume(image, 0, smallLayoutOf(GetParam()));
   std::uint32_t spool = volume.addDirectory(FatBuilder::kRoot, "SPOOL");
   volume.addFile(spool, "GATE0001.X", "U news gate\n");
-  RecordingSource source(image);
+  WatchedSource source(image);
   MountResult mounted = FileSystem::mount(source);
   ASSERT_TRUE(mounted.fileSystem);
   const Geometry& g = mounted.fileSystem->geometry();
@@ -89,7 +50,7 @@ TEST_P(ReadingCost, ADirectoryInConsecutiveClustersIsReadInRuns) {
   // follow one another.
   constexpr int kFiles = 16 * 16 - 2;
   for (int i = 0; i < kFiles; ++i) volume.addFile(spool, "F" + std::to_string(i) + ".DAT", "");
-  RecordingSource source(image);
+  WatchedSource source(image);
   MountResult mounted = FileSystem::mount(source);
   ASSERT_TRUE(mounted.fileSystem);
   const Geometry& g = mounted.fileSystem->geometry();
@@ -125,7 +86,7 @@ TEST_P(ReadingCost, AReadFromTheSystemsCacheIsTheOnlyRead) {
   };
   for (Case c : {Case{CachedRead::read, 8, 0, false}, Case{CachedRead::notCached, 8, 8, true},
                  Case{CachedRead::unknown, 1, 1, false}}) {
-    CacheAnsweringSource source(image, c.answer);
+    WatchedSource source(image, c.answer);
     MountResult mounted = FileSystem::mount(source);
     ASSERT_TRUE(mounted.fileSystem);
     for (std::uint32_t d : directories)

@@ -2,21 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/volume/fat/fnv_hash.h"
+
 namespace vorna {
 namespace {
-
-constexpr std::uint64_t kHashStart = 14695981039346656037ull;
 
 // One more name in a path's hash; its length goes in too, so that names
 // holding any byte keep paths apart.
 std::uint64_t hashWith(std::uint64_t hash, std::string_view name) {
   constexpr std::uint64_t kPrime = 1099511628211ull;
-  for (char c : name) hash = (hash ^ std::uint8_t(c)) * kPrime;
-  return (hash ^ (name.size() + 0x100)) * kPrime;
+  return (fnvWith(hash, name) ^ (name.size() + 0x100)) * kPrime;
 }
 
 std::uint64_t pathHash(VolumePath path, std::string_view last) {
-  std::uint64_t hash = kHashStart;
+  std::uint64_t hash = kFnvStart;
   for (const std::string& name : path) hash = hashWith(hash, name);
   return last.empty() ? hash : hashWith(hash, last);
 }
@@ -27,7 +26,7 @@ std::size_t DirectoryPlaces::longestKnown(VolumePath path, DirectoryAt& at) {
   // The hashes of every leading part of the path, then the longest one known.
   std::array<std::uint64_t, 64> hashes{};
   std::size_t depth = std::min(path.size(), hashes.size() - 1);
-  hashes[0] = kHashStart;
+  hashes[0] = kFnvStart;
   for (std::size_t i = 0; i < depth; ++i) hashes[i + 1] = hashWith(hashes[i], path[i]);
   for (std::size_t length = depth; length > 0; --length) {
     if (Place* place = find(path.first(length), {}, hashes[length])) {

@@ -152,7 +152,6 @@ class FatWalk {
     writeListedDirectory(out_, piece_, dosPath_, files_, totals_);
     out_.walked(filesSeen);
     askAhead(level);
-    if (!read) due_.resize(level.dueBegin);
     return read;
   }
 

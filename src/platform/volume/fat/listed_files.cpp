@@ -1,13 +1,14 @@
 #include "platform/volume/fat/listed_files.h"
 
+#include "platform/volume/fat/fnv_hash.h"
+
 namespace vorna {
 
-// FNV-1a over the directory's cluster and the name's bytes.
+// Over the directory's cluster, low byte first, then the name's bytes.
 std::size_t ListedFiles::homeOf(std::uint32_t directory, std::string_view name) {
-  constexpr std::uint64_t kPrime = 1099511628211ull;
-  std::uint64_t hash = 14695981039346656037ull;
-  for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((directory >> shift) & 0xFF)) * kPrime;
-  for (char c : name) hash = (hash ^ std::uint8_t(c)) * kPrime;
+  const char cluster[] = {char(directory), char(directory >> 8), char(directory >> 16),
+                          char(directory >> 24)};
+  std::uint64_t hash = fnvWith(fnvWith(kFnvStart, {cluster, sizeof cluster}), name);
   return std::size_t(hash % kPlaces);
 }
 

@@ -6,12 +6,12 @@
 // nothing. Either way the walk is one thread.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "image_builder.h"
+#include "watched_source.h"
 #include "platform/disk/drive_lister.h"
 #include "platform/volume/fat/fat_volume.h"
 #include "support/fat_drive_table.h"
@@ -21,28 +21,6 @@ namespace vorna {
 namespace {
 
 using fat::test::FatBuilder;
-
-// Reads from the system's cache answer as `answer` says; the advice is kept.
-class AdvisedSource final : public fat::BlockSource {
- public:
-  AdvisedSource(fat::BlockSource& base, fat::CachedRead answer) : base_(base), answer_(answer) {}
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    return base_.readAt(offset, out);
-  }
-  fat::CachedRead readAtIfCached(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (answer_ == fat::CachedRead::read && !base_.readAt(offset, out))
-      return fat::CachedRead::unknown;
-    return answer_;
-  }
-  void adviseWillRead(std::uint64_t offset, std::uint64_t) override { advised->insert(offset); }
-  std::uint64_t size() const override { return base_.size(); }
-
-  std::shared_ptr<std::set<std::uint64_t>> advised = std::make_shared<std::set<std::uint64_t>>();
-
- private:
-  fat::BlockSource& base_;
-  fat::CachedRead answer_;
-};
 
 struct Walked {
   std::set<std::uint64_t> advised;
@@ -66,13 +44,13 @@ Walked walkImage(fat::CachedRead answer) {
   std::uint32_t x = fat.addFile(spool, "GATE0001.X", "U news gate\r\n");
   walked.named = {fat.clusterOffset(spool), fat.clusterOffset(x)};
 
-  auto source = std::make_unique<AdvisedSource>(*image, answer);
-  auto advised = source->advised;
+  auto source = std::make_unique<fat::test::WatchedSource>(*image, answer);
+  const fat::test::WatchedSource& watched = *source;
   auto volume = fatVolumeThrough(std::move(image), std::move(source));
   if (!volume) return walked;
   test::TempTree tree;
   EXPECT_TRUE(listDrive(*volume, 'C', tree.path("vornachk.$$$"), 1).complete);
-  walked.advised = *advised;
+  walked.advised = watched.advised;
   return walked;
 }
 

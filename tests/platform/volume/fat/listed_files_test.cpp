@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image_builder.h"
+#include "watched_source.h"
 #include "platform/disk/drive_lister.h"
 #include "platform/volume/fat/fat_volume.h"
 #include "platform/volume/fat/listed_files.h"
@@ -52,23 +53,6 @@ TEST(ListedFiles, KeepsTheFirstEntryOfAName) {
   EXPECT_EQ(found->firstCluster(), 5u);
 }
 
-// Reads of the image, from the moment `counting` is set.
-class CountingSource final : public fat::BlockSource {
- public:
-  explicit CountingSource(fat::BlockSource& base) : base_(base) {}
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (counting) reads.push_back(offset);
-    return base_.readAt(offset, out);
-  }
-  std::uint64_t size() const override { return base_.size(); }
-
-  bool counting = false;
-  std::vector<std::uint64_t> reads;
-
- private:
-  fat::BlockSource& base_;
-};
-
 // SPOOL's X file is opened after 300 more directories have passed through
 // the cache: only the file's own cluster is read.
 TEST(ListedFiles, AnXFileListedIsOpenedWithoutAReadOfItsDirectory) {
@@ -80,14 +64,14 @@ TEST(ListedFiles, AnXFileListedIsOpenedWithoutAReadOfItsDirectory) {
   std::uint32_t more = fat.addDirectory(FatBuilder::kRoot, "MORE");
   for (int i = 0; i < 300; ++i) fat.addDirectory(more, "D" + std::to_string(i));
 
-  auto source = std::make_unique<CountingSource>(*image);
-  CountingSource& counted = *source;
+  auto source = std::make_unique<fat::test::WatchedSource>(*image);
+  fat::test::WatchedSource& watched = *source;
   auto volume = fatVolumeThrough(std::move(image), std::move(source));
   ASSERT_TRUE(volume);
   test::TempTree tree;
   ASSERT_TRUE(listDrive(*volume, 'C', tree.path("vornachk.$$$"), 1).complete);
 
-  counted.counting = true;
+  watched.reads.clear();
   std::vector<std::string> path = {"SPOOL"};
   ASSERT_TRUE(volume->lookUp(path, "GATE0001.X"));
   auto file = volume->open(path, "GATE0001.X");
@@ -95,7 +79,7 @@ TEST(ListedFiles, AnXFileListedIsOpenedWithoutAReadOfItsDirectory) {
   std::string bytes(13, '\0');
   EXPECT_EQ(file->readAt(0, bytes.data(), bytes.size()), 13);
   EXPECT_EQ(bytes, "U news gate\r\n");
-  EXPECT_EQ(counted.reads, std::vector<std::uint64_t>{fat.clusterOffset(x)});
+  EXPECT_EQ(watched.reads, std::vector<std::uint64_t>{fat.clusterOffset(x)});
 }
 
 }  // namespace
